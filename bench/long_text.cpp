@@ -17,7 +17,7 @@
 #include "bench/bench_texts.h"
 #include "bench/run_steps.h"
 #include "encoding/gb18030.h"
-#include "pipeline/summarize.h"
+#include "run/summarize.h"
 
 namespace sumvelo::bench {
 namespace {

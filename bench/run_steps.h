@@ -1,13 +1,13 @@
 // The steps of one Summarize run, one by one, so that benchmarks can time each stage on the state
-// the stages before it leave. The list follows pipeline/summarize.cpp.
+// the stages before it leave. The list follows run/summarize.cpp.
 #pragma once
 
 #include <vector>
 
 #include "bench/bench_texts.h"
-#include "pipeline/controls.h"
-#include "pipeline/text_language.h"
-#include "pipeline/workspace.h"
+#include "state/controls.h"
+#include "state/text_language.h"
+#include "state/workspace.h"
 
 namespace sumvelo::bench {
 

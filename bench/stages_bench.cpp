@@ -18,7 +18,7 @@
 
 #include "bench/bench_texts.h"
 #include "bench/run_steps.h"
-#include "pipeline/summarize.h"
+#include "run/summarize.h"
 
 namespace sumvelo::bench {
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "encoding/gb18030.h"
-#include "pipeline/controls.h"
-#include "pipeline/summarize.h"
-#include "pipeline/workspace.h"
+#include "state/controls.h"
+#include "run/summarize.h"
+#include "state/workspace.h"
 
 namespace sumvelo::cli {
 namespace {

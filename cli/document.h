@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "cli/detect_encoding.h"
-#include "pipeline/controls.h"
-#include "pipeline/text_language.h"
+#include "state/controls.h"
+#include "state/text_language.h"
 #include "text/byte_text.h"
 #include "text/work_table.h"
 

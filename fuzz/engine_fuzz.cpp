@@ -22,9 +22,9 @@
 #include <string_view>
 
 #include "encoding/gb18030.h"
-#include "pipeline/controls.h"
-#include "pipeline/summarize.h"
-#include "pipeline/workspace.h"
+#include "state/controls.h"
+#include "run/summarize.h"
+#include "state/workspace.h"
 #include "summary/summary_assembly.h"
 #include "text/gbk_literal.h"
 #include "text/numbers.h"

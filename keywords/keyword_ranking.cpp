@@ -1,6 +1,6 @@
 #include "keywords/keyword_ranking.h"
 
-#include "pipeline/replace_rules.h"
+#include "state/replace_rules.h"
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
 #include "text/primitives.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "pipeline/workspace.h"
+#include "state/workspace.h"
 
 namespace sumvelo {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pipeline/workspace.h"
+#include "state/workspace.h"
 
 namespace sumvelo {
 

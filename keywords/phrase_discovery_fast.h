@@ -4,7 +4,7 @@
 // window gets to handle its events differ (by elapsed time, through Workspace::YieldToWindow).
 #pragma once
 
-#include "pipeline/workspace.h"
+#include "state/workspace.h"
 
 namespace sumvelo {
 

@@ -3,8 +3,8 @@
 
 #include <span>
 
-#include "pipeline/replace_rules.h"
-#include "pipeline/workspace.h"
+#include "state/replace_rules.h"
+#include "state/workspace.h"
 
 namespace sumvelo {
 

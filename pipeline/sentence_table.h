@@ -2,8 +2,8 @@
 // again into the working text.
 #pragma once
 
-#include "pipeline/text_language.h"
-#include "pipeline/workspace.h"
+#include "state/text_language.h"
+#include "state/workspace.h"
 
 namespace sumvelo {
 

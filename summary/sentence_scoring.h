@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "pipeline/workspace.h"
+#include "state/workspace.h"
 
 namespace sumvelo {
 

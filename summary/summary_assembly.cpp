@@ -1,6 +1,6 @@
 #include "summary/summary_assembly.h"
 
-#include "pipeline/replace_rules.h"
+#include "state/replace_rules.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
 

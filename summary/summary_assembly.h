@@ -1,7 +1,7 @@
 // Summary selection and assembly.
 #pragma once
 
-#include "pipeline/workspace.h"
+#include "state/workspace.h"
 
 namespace sumvelo {
 

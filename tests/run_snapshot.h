@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "pipeline/controls.h"
-#include "pipeline/workspace.h"
+#include "state/controls.h"
+#include "state/workspace.h"
 #include "stage_support.h"
 
 namespace sumvelo::testing {

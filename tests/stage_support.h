@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pipeline/controls.h"
+#include "state/controls.h"
 #include "text/byte_text.h"
 #include "text/work_table.h"
 

@@ -17,7 +17,7 @@
 #include <QUrl>
 
 #include "encoding/gb18030.h"
-#include "pipeline/summarize.h"
+#include "run/summarize.h"
 #include "samples/builtin_texts.h"
 
 namespace sumvelo {

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "pipeline/controls.h"
-#include "pipeline/workspace.h"
+#include "state/controls.h"
+#include "state/workspace.h"
 
 class QComboBox;
 class QLabel;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "encoding/gb18030.h"
-#include "pipeline/summarize.h"
+#include "run/summarize.h"
 #include "run_snapshot.h"
 #include "samples/builtin_texts.h"
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "encoding/gb18030.h"
-#include "pipeline/summarize.h"
+#include "run/summarize.h"
 #include "samples/builtin_texts.h"
 #include "window/main_window.h"
 #include "tests/window/main_window_test.h"

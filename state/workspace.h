@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "pipeline/controls.h"
+#include "state/controls.h"
 #include "text/byte_text.h"
 #include "text/work_table.h"
 

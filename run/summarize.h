@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "pipeline/text_language.h"
-#include "pipeline/workspace.h"
+#include "state/text_language.h"
+#include "state/workspace.h"
 #include "text/byte_text.h"
 
 namespace sumvelo {

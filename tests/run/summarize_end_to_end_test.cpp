@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/summarize.h"
+#include "run/summarize.h"
 #include "stage_support.h"
 
 namespace sumvelo {

@@ -1,4 +1,4 @@
-#include "pipeline/controls.h"
+#include "state/controls.h"
 
 #include "text/gbk_literal.h"
 

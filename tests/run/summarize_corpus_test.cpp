@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/summarize.h"
+#include "run/summarize.h"
 #include "stage_support.h"
 #include "text/gbk_literal.h"
 #include "text/numbers.h"

@@ -1,4 +1,4 @@
-#include "pipeline/summarize.h"
+#include "run/summarize.h"
 
 #include "keywords/english_terms.h"
 #include "keywords/keyword_ranking.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pipeline/controls.h"
-#include "pipeline/summarize.h"
-#include "pipeline/workspace.h"
+#include "state/controls.h"
+#include "run/summarize.h"
+#include "state/workspace.h"
 #include "text/gbk_literal.h"
 
 namespace sumvelo {

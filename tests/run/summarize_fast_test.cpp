@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/summarize.h"
+#include "run/summarize.h"
 #include "run_snapshot.h"
 #include "stage_support.h"
 

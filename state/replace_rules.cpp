@@ -1,4 +1,4 @@
-#include "pipeline/replace_rules.h"
+#include "state/replace_rules.h"
 
 #include "text/gbk_literal.h"
 #include "text/primitives.h"

@@ -1,4 +1,4 @@
-#include "pipeline/workspace.h"
+#include "state/workspace.h"
 
 namespace sumvelo {
 

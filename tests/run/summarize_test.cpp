@@ -1,4 +1,4 @@
-#include "pipeline/summarize.h"
+#include "run/summarize.h"
 
 #include <gtest/gtest.h>
 
