@@ -1,0 +1,110 @@
+// sumvelo/sumvelo.h — extractive summaries of Chinese and English news articles.
+//
+//   sumvelo::Result r = sumvelo::Summarize({.title = headline, .body = article, .limit = 300});
+//   std::cout << r.summary << '\n' << r.keyword_line << '\n' << r.stats_line << '\n';
+//
+// This header is the whole public interface of libsumvelo; nothing else is installed, and
+// nothing of the engine's internals appears here. Every function may be called from any number
+// of threads at once: each document is summarized on state of its own, from the state the
+// desktop window has at start-up, so a result depends only on its document.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sumvelo {
+
+// Version returns the library's version, "MAJOR.MINOR.PATCH" (the same as sumvelo --version).
+const char* Version() noexcept;
+
+// How the bytes of a document's title and body are encoded.
+enum class Encoding {
+  kAuto,  // told from the bytes: a byte-order mark (UTF-8, UTF-16 LE/BE, GB18030) decides;
+          // else well-formed UTF-8 is UTF-8; else well-formed GBK/GB18030 is GBK
+  kUtf8,  // UTF-8 only (a leading byte-order mark is dropped)
+  kGbk,   // GBK/GB18030 only
+};
+
+// kMaxBodyBytes is the default size limit of a body and of a title: 64 MiB.
+inline constexpr std::size_t kMaxBodyBytes = std::size_t{64} << 20;
+
+// Document is one article to summarize.
+struct Document {
+  std::string title;                   // only its first line is used; may be empty
+  std::string body;                    // line breaks LF, CR LF or CR
+  int limit = 200;                     // summary length in characters: 200, 300, 400 or 500
+  Encoding encoding = Encoding::kAuto;  // of title and body
+  std::size_t max_body_bytes = kMaxBodyBytes;  // larger bodies or titles are refused
+};
+
+// Keyword is one row of the keyword table, heaviest first.
+struct Keyword {
+  std::string term;
+  std::string weight;  // a whole number, as the text the table holds ("12")
+};
+
+// Sentence is one row of the sentence table, in the order the run left it (ranked).
+struct Sentence {
+  std::string text;  // the sentence as rewritten by the run; empty for a blanked repeat
+  std::string rank;  // its rank from "1", as text
+  std::string seq;   // its sequence number in body order, as text
+};
+
+// Result is what one run shows and leaves in its tables. Every text is UTF-8; a character the
+// summary limit cut in two reads as U+FFFD.
+struct Result {
+  std::string title;         // the title's first line, as the run read it
+  int limit = 200;           // the document's limit
+  std::string language;      // "chinese" (the body holds 的), "english" (it holds "the" in any
+                             // case), else "neither": then summary, keywords and sentences are
+                             // empty and keyword_line is the start-up caption "关键词：  "
+  std::string summary;       // the chosen sentences in body order, within 2 × limit GBK bytes
+  std::string keyword_line;  // "关键词： " and up to three terms, each followed by a space
+  std::string stats_line;    // "原文N字，摘要M字" (empty for "neither")
+  std::vector<Keyword> keywords;
+  std::vector<Sentence> sentences;
+};
+
+// InputError is a document that cannot be summarized. what() is one line that says what is
+// wrong and where, e.g. "body has a NUL byte at offset 12".
+class InputError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// Summarize summarizes one document. It throws InputError for a title or body that is not valid
+// in the chosen encoding (with the offset of the first bad byte), one that holds a NUL
+// character, one larger than max_body_bytes, or a limit other than 200, 300, 400 or 500. A body
+// that is neither Chinese nor English is not an error (language "neither"). It throws
+// std::bad_alloc when memory runs out, and nothing else.
+Result Summarize(const Document& document);
+
+// ToJson returns the result as one JSON object on one line, without a line feed, exactly as
+// `sumvelo --json` prints it:
+//   {"title","limit","language","summary","keyword_line","stats_line",
+//    "keywords":[{"term","weight"}],"sentences":[{"text","rank","seq"}]}
+std::string ToJson(const Result& result);
+
+// JsonLinesOptions are the settings of a JSON Lines batch (see AnswerJsonLines).
+struct JsonLinesOptions {
+  int default_limit = 200;                     // for lines without "limit"
+  std::size_t max_body_bytes = kMaxBodyBytes;  // per body and title
+  int jobs = 0;                                // threads; 0 means one per core
+};
+
+// AnswerJsonLines answers each line of a JSON Lines batch, in order, exactly as `sumvelo
+// --jsonl` does. lines[i] is input line number first_line + i (its line feed removed). Each
+// line is an object with "body" (a string) and optional "title" (a string), "limit" (200, 300,
+// 400 or 500) and "id" (a string or a number). Its answer, without a line feed, is the ToJson
+// object with "id" as its first key when the line has one, or, for a line that cannot be
+// summarized, {"id" (when readable), "line": its number, "error": what is wrong}. A bad line
+// never throws and never stops the others. Lines are summarized on options.jobs threads; the
+// answers do not depend on their number.
+std::vector<std::string> AnswerJsonLines(const std::vector<std::string>& lines,
+                                         long long first_line = 1,
+                                         const JsonLinesOptions& options = {});
+
+}  // namespace sumvelo
