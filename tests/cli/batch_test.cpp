@@ -340,7 +340,7 @@ class BatchCliTest : public CliTest {
   // Articles of the corpus as (title, body), every `step`-th file of each folder.
   std::vector<std::pair<std::string, std::string>> Articles(int step) {
     std::vector<std::pair<std::string, std::string>> out;
-    const fs::path corpus = SUMVELO_CORPUS_DIR;
+    const fs::path corpus = test::CorpusDir();
     for (const char* folder : {"zh", "en", "debian-zh"}) {
       std::vector<fs::path> files;
       if (!fs::is_directory(corpus / folder)) continue;
@@ -361,8 +361,9 @@ class BatchCliTest : public CliTest {
 };
 
 TEST_F(BatchCliTest, JsonlEqualsOneJsonCallPerArticleForAnyJobs) {
+  SUMVELO_NEED_CORPUS();
   const auto articles = Articles(25);
-  if (articles.empty()) GTEST_SKIP() << "no corpus";
+  ASSERT_FALSE(articles.empty());
   std::string input;
   for (std::size_t k = 0; k < articles.size(); ++k) {
     input += Line(Doc(articles[k].second, {{"id", "doc-" + std::to_string(k)},
@@ -435,8 +436,9 @@ TEST_F(BatchCliTest, BadLinesGetErrorLinesAndTheGoodOnesAroundThemStayIntact) {
 // Thousands of documents: every article of the corpus under each limit, then all of them again
 // in reverse order. Each document's two answers must agree wherever the threads ran them.
 TEST_F(BatchCliTest, ThousandsOfCorpusDocumentsAnswerConsistently) {
+  SUMVELO_NEED_CORPUS();
   const auto articles = Articles(1);
-  if (articles.size() < 100) GTEST_SKIP() << "no corpus";
+  ASSERT_GE(articles.size(), 100u);
   std::vector<std::pair<std::size_t, int>> order;  // article, limit
   for (int limit : {200, 300, 400, 500}) {
     for (std::size_t k = 0; k < articles.size(); ++k) order.emplace_back(k, limit);

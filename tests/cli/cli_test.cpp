@@ -290,9 +290,6 @@ TEST_F(CliTest, LimitBoundsTheSummaryLength) {
 }
 
 TEST_F(CliTest, SamplesTakeTheirLanguagesPath) {
-  if (samples::SampleTwo().body.empty() || samples::SampleThree().body.empty()) {
-    GTEST_SKIP() << "the built-in articles are not written yet";
-  }
   const struct {
     std::string name;
     const samples::Article& article;
@@ -316,7 +313,7 @@ TEST_F(CliTest, SamplesTakeTheirLanguagesPath) {
 }
 
 TEST_F(CliTest, GbkCorpusFilesMatchTheirUtf8Originals) {
-  if (!fs::is_directory(fs::path(SUMVELO_CORPUS_DIR) / "gbk")) GTEST_SKIP() << "no corpus";
+  SUMVELO_NEED_CORPUS();
   const std::vector<GbkCorpusFile> files = GbkCorpusFiles();
   ASSERT_FALSE(files.empty());
   for (const auto& [gbk, utf8] : files) {

@@ -109,7 +109,7 @@ TEST(PrepareBody, AutoGivesTheEngineBytesOfTheEncodingItFinds) {
 class AutoEncodingTest : public CliTest {};
 
 TEST_F(AutoEncodingTest, GbkCorpusFilesJustWork) {
-  if (!fs::is_directory(fs::path(SUMVELO_CORPUS_DIR) / "gbk")) GTEST_SKIP() << "no corpus";
+  SUMVELO_NEED_CORPUS();
   const std::vector<GbkCorpusFile> files = GbkCorpusFiles();
   ASSERT_FALSE(files.empty());
   for (const auto& [gbk, utf8] : files) {
