@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   hyperfine
   python3
+  dpkg-dev file lintian desktop-file-utils librsvg2-bin man-db bash-completion
 )
 
 missing=()
