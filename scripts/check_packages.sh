@@ -154,7 +154,7 @@ check "the PNG icons have the size of their folder" \
               file \"\$f\" | grep -q \"PNG image data, \$w x \$w,\" || { echo \"\$f\"; exit 1; }; done"
 
 # lintian: no error. Warnings and notes are printed, not failed.
-lintian --no-tag-display-limit --info ./*.deb >"$work/lintian.txt" 2>&1
+lintian --tag-display-limit 0 ./*.deb >"$work/lintian.txt" 2>&1
 sed 's/^/    lintian: /' "$work/lintian.txt"
 check "lintian reports no error" sh -c "! grep '^E: ' '$work/lintian.txt'"
 
