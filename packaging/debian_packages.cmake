@@ -87,6 +87,8 @@ JSON, or a batch of articles as JSON Lines on several threads.")
 # sumvelo-gui: the window.
 set(CPACK_COMPONENT_GUI_DEPENDS lib)
 set(CPACK_DEBIAN_GUI_PACKAGE_SECTION text)
+# Without a font with Chinese characters the window shows empty boxes for them.
+set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
 set(CPACK_DEBIAN_GUI_DESCRIPTION
   "extractive summaries of Chinese and English news - window
 ${about_engine}

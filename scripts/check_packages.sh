@@ -116,6 +116,8 @@ check "sumvelo depends on libsumvelo1 (= $version), libc6, libstdc++6" \
   depends_on sumvelo "libsumvelo1 \(= $v\)" "libc6 \(>= .*\)" "libstdc\+\+6 \(>= .*\)"
 check "sumvelo-gui depends on libsumvelo1 (= $version) and Qt 6 Widgets" \
   depends_on sumvelo-gui "libsumvelo1 \(= $v\)" "libqt6widgets6 \(>= .*\)"
+check "sumvelo-gui recommends a font with Chinese characters" \
+  sh -c "dpkg-deb -f '$(deb_of sumvelo-gui)' Recommends | grep -q 'fonts-noto-cjk'"
 check "libsumvelo-dev depends on libsumvelo1 (= $version)" \
   depends_on libsumvelo-dev "libsumvelo1 \(= $v\)"
 check "python3-sumvelo depends on python3 and libsumvelo1" \
