@@ -101,6 +101,8 @@ button. It comes with built-in sample articles in Chinese and English.")
 set(CPACK_COMPONENT_PYTHON_DEPENDS lib)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3")
+# The cluster runner python3 -m sumvelo.dask needs Dask's distributed scheduler.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed")
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION
   "extractive summaries of Chinese and English news - Python 3 module
 ${about_engine}

@@ -114,8 +114,24 @@ depends_on() {  # depends_on PACKAGE REGEX...: each regex matches one of its dep
 v=${version//./\\.}
 check "sumvelo depends on libsumvelo1 (= $version), libc6, libstdc++6" \
   depends_on sumvelo "libsumvelo1 \(= $v\)" "libc6 \(>= .*\)" "libstdc\+\+6 \(>= .*\)"
-check "sumvelo-gui depends on libsumvelo1 (= $version) and Qt 6 Widgets" \
-  depends_on sumvelo-gui "libsumvelo1 \(= $v\)" "libqt6widgets6 \(>= .*\)"
+check "sumvelo-gui depends on Qt 6 Widgets" depends_on sumvelo-gui "libqt6widgets6 \(>= .*\)"
+# A package depends on libsumvelo1 exactly when one of its programs or modules links it.
+links_library() {  # links_library PACKAGE: is libsumvelo.so.1 NEEDED by one of its ELF files?
+  local tree="$work/tree-$1"
+  rm -rf "$tree" && dpkg-deb -x "$(deb_of "$1")" "$tree" || return 2
+  find "$tree" -type f -exec sh -c 'readelf -d "$1" 2>/dev/null' sh {} \; \
+    | grep -q 'NEEDED.*\[libsumvelo\.so\.1\]'
+}
+depends_on_library_when_linked() {
+  local p=$1 linked=no declared=no
+  links_library "$p" && linked=yes
+  depends "$p" | tr ',' '\n' | grep -qE '^ *libsumvelo1( |$)' && declared=yes
+  [ "$linked" = "$declared" ] || { echo "$p: links libsumvelo.so.1: $linked, depends on libsumvelo1: $declared"; return 1; }
+}
+for p in sumvelo sumvelo-gui python3-sumvelo; do
+  [ -f "$(deb_of "$p")" ] && check "$p depends on libsumvelo1 if and only if it links it" \
+    depends_on_library_when_linked "$p"
+done
 check "sumvelo-gui recommends a font with Chinese characters" \
   sh -c "dpkg-deb -f '$(deb_of sumvelo-gui)' Recommends | grep -q 'fonts-noto-cjk'"
 check "libsumvelo-dev depends on libsumvelo1 (= $version)" \
