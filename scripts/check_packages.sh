@@ -9,9 +9,10 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build_dir="${1:-build-package}"
 
-if ! bash scripts/package.sh "$build_dir" >"$root/$build_dir.log" 2>&1; then
-  tail -40 "$root/$build_dir.log"
-  echo "package build failed (log: $build_dir.log)"
+mkdir -p "$build_dir"
+if ! bash scripts/package.sh "$build_dir" >"$build_dir/package.log" 2>&1; then
+  tail -40 "$build_dir/package.log"
+  echo "package build failed (log: $build_dir/package.log)"
   echo "0 passed, 1 failed"
   exit 1
 fi
