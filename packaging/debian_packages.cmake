@@ -52,7 +52,6 @@ keeps the best sentences in article order within a length limit of 200,
 
 # libsumvelo1: the shared library.
 set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_LIB_PACKAGE_MULTIARCH same)
 set(CPACK_DEBIAN_LIB_DESCRIPTION
   "extractive summaries of Chinese and English news - library
 ${about_engine}
@@ -84,8 +83,7 @@ The sumvelo command summarizes one article from a file or standard input,
 in UTF-8 or GBK (told apart from the bytes), as three lines of text or as
 JSON, or a batch of articles as JSON Lines on several threads.")
 
-# sumvelo-gui: the window.
-set(CPACK_COMPONENT_GUI_DEPENDS lib)
+# sumvelo-gui: the window. It builds the engine in, so it does not need the library package.
 set(CPACK_DEBIAN_GUI_PACKAGE_SECTION text)
 # Without a font with Chinese characters the window shows empty boxes for them.
 set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
