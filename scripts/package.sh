@@ -19,6 +19,7 @@ if [ -x /usr/bin/python3 ]; then
   python=(-DPython3_EXECUTABLE=/usr/bin/python3)
 fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_STRIP="$(pwd)/packaging/debian_strip.sh" \
   -DSUMVELO_BUILD_GUI=ON -DSUMVELO_BUILD_TESTS=OFF -DSUMVELO_BUILD_BENCH=OFF "${python[@]}"
 cmake --build "$build_dir" -j "$(nproc)"
 
