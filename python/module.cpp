@@ -1,0 +1,76 @@
+// sumvelo._sumvelo: the compiled half of the Python package. It hands bytes to the library and
+// returns the library's JSON as bytes, with the GIL released while the engine runs; the package
+// (sumvelo/__init__.py) turns Python values into those bytes and the JSON back into dicts.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sumvelo/sumvelo.h>
+
+namespace py = pybind11;
+
+namespace {
+
+// ParseEncoding reads the names the command line's --encoding takes.
+sumvelo::Encoding ParseEncoding(const std::string& name) {
+  if (name == "auto") return sumvelo::Encoding::kAuto;
+  if (name == "utf-8") return sumvelo::Encoding::kUtf8;
+  if (name == "gbk") return sumvelo::Encoding::kGbk;
+  throw py::value_error("encoding must be 'auto', 'utf-8' or 'gbk', not '" + name + "'");
+}
+
+py::bytes SummarizeJson(std::string body, std::string title, int limit,
+                        const std::string& encoding, std::size_t max_body_bytes) {
+  sumvelo::Document document;
+  document.title = std::move(title);
+  document.body = std::move(body);
+  document.limit = limit;
+  document.encoding = ParseEncoding(encoding);
+  document.max_body_bytes = max_body_bytes;
+  std::string json;
+  try {
+    py::gil_scoped_release release;
+    json = sumvelo::ToJson(sumvelo::Summarize(document));
+  } catch (const sumvelo::InputError& e) {
+    throw py::value_error(e.what());
+  }
+  return py::bytes(json);
+}
+
+py::list AnswerJsonLines(const std::vector<std::string>& lines, long long first_line,
+                         int default_limit, std::size_t max_body_bytes, int jobs) {
+  sumvelo::JsonLinesOptions options;
+  options.default_limit = default_limit;
+  options.max_body_bytes = max_body_bytes;
+  options.jobs = jobs;
+  std::vector<std::string> answers;
+  {
+    py::gil_scoped_release release;
+    answers = sumvelo::AnswerJsonLines(lines, first_line, options);
+  }
+  py::list out;
+  for (const std::string& answer : answers) out.append(py::bytes(answer));
+  return out;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_sumvelo, m) {
+  m.doc() = "The compiled part of the sumvelo package; use the functions of sumvelo itself.";
+  m.attr("__version__") = sumvelo::Version();
+  m.attr("MAX_BODY_BYTES") = sumvelo::kMaxBodyBytes;
+  m.def("summarize_json", &SummarizeJson, py::arg("body"), py::arg("title"), py::arg("limit"),
+        py::arg("encoding"), py::arg("max_body_bytes"),
+        "summarize_json(body, title, limit, encoding, max_body_bytes) -> bytes\n\n"
+        "The `sumvelo --json` object for one document, as UTF-8 bytes without a line feed.\n"
+        "Raises ValueError with the library's one-line message for input it refuses.");
+  m.def("answer_json_lines", &AnswerJsonLines, py::arg("lines"), py::arg("first_line"),
+        py::arg("default_limit"), py::arg("max_body_bytes"), py::arg("jobs"),
+        "answer_json_lines(lines, first_line, default_limit, max_body_bytes, jobs) -> list[bytes]\n\n"
+        "The `sumvelo --jsonl` answer to each line (bytes without their line feed), in order;\n"
+        "lines[i] is input line first_line + i. Runs on `jobs` threads (0: one per core).");
+}
