@@ -16,6 +16,7 @@ start-up, so a result depends only on its document: calls may come from any numb
 from __future__ import annotations
 
 import json
+import math
 from typing import Any, Iterable, List, TypedDict, Union
 
 from sumvelo._sumvelo import MAX_BODY_BYTES, __version__, answer_json_lines, summarize_json
@@ -161,7 +162,8 @@ def _item_line(item: Any) -> Union[bytes, dict]:
         error: dict = {}
         if isinstance(item, dict):
             ident = item.get("id")
-            if isinstance(ident, (str, int, float)) and not isinstance(ident, bool):
+            if isinstance(ident, str) or (isinstance(ident, (int, float))
+                                          and not isinstance(ident, bool) and math.isfinite(ident)):
                 error["id"] = ident
         error["error"] = f"cannot be written as JSON: {e}"
         return error

@@ -127,7 +127,7 @@ class PlanTest(unittest.TestCase):
                         for piece in pieces[:-1]:
                             self.assertTrue(piece.endswith(b"\n"))
                             self.assertGreaterEqual(len(piece), part_bytes)
-                            self.assertNotIn(b"\n", piece[:part_bytes - 1])
+                            self.assertNotIn(b"\n", piece[part_bytes - 1:-1])
                         read = [l for part in parts for l, _ in
                                 runner._read_lines(part.segments, 1 << 20)]
                         self.assertEqual(read, cli_lines(whole))
@@ -186,6 +186,28 @@ class RunnerTest(unittest.TestCase):
                 self.assertEqual(totals.lines, 280)
                 self.assertEqual(totals.errors, self.expected.count(b'"error":'))
         self.assertGreater(totals.parts, 0)
+
+    def test_small_inputs_line_by_line(self):
+        good = b'{"body": "the river bridge is closed to the trucks"}'
+        streams = [
+            [b"\xef\xbb\xbf\n" + good + b"\n"],       # only a byte-order mark on line 1
+            [b"\xef\xbb\xbf"],
+            [b"\xef\xbb\xbf  \r\n", b"\xef\xbb\xbf\n"],  # on line 2 the mark is not dropped
+            [b"\n", b"\n\n"],
+            [good],                                   # no line feed at the end
+            [good[:9], good[9:] + b"\r\n", b"", good],  # a line across files
+            [b"\r" + good + b"\r" + good + b"\r"],    # CR alone does not end a line
+        ]
+        for s, stream in enumerate(streams):
+            with self.subTest(stream=stream):
+                paths = []
+                for k, data in enumerate(stream):
+                    paths.append(os.path.join(self.tmp.name, f"small-{s}-{k}.jsonl"))
+                    with open(paths[-1], "wb") as f:
+                        f.write(data)
+                out = os.path.join(self.tmp.name, f"small-out-{s}")
+                runner.run(paths, out, self.client, part_bytes=1)
+                self.assertEqual(parts_output(out)[1], cli_jsonl(b"".join(stream))[1])
 
     def test_an_empty_input_gives_one_empty_part(self):
         out = os.path.join(self.tmp.name, "empty-out")
