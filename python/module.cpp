@@ -23,20 +23,72 @@ sumvelo::Encoding ParseEncoding(const std::string& name) {
   throw py::value_error("encoding must be 'auto', 'utf-8' or 'gbk', not '" + name + "'");
 }
 
-py::bytes SummarizeJson(std::string body, std::string title, int limit,
-                        const std::string& encoding, std::size_t max_body_bytes) {
+// Text makes a Python str of library text, which is UTF-8 (a stray byte would read as U+FFFD,
+// as it does in the library's JSON).
+py::str Text(const std::string& text) {
+  PyObject* object = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()),
+                                          "replace");
+  if (object == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(object);
+}
+
+// ResultDict is the result as the dict json.loads makes of ToJson(result), keys in its order.
+py::dict ResultDict(const sumvelo::Result& result) {
+  py::list keywords;
+  for (const sumvelo::Keyword& keyword : result.keywords) {
+    py::dict row;
+    row["term"] = Text(keyword.term);
+    row["weight"] = Text(keyword.weight);
+    keywords.append(std::move(row));
+  }
+  py::list sentences;
+  for (const sumvelo::Sentence& sentence : result.sentences) {
+    py::dict row;
+    row["text"] = Text(sentence.text);
+    row["rank"] = Text(sentence.rank);
+    row["seq"] = Text(sentence.seq);
+    sentences.append(std::move(row));
+  }
+  py::dict out;
+  out["title"] = Text(result.title);
+  out["limit"] = result.limit;
+  out["language"] = Text(result.language);
+  out["summary"] = Text(result.summary);
+  out["keyword_line"] = Text(result.keyword_line);
+  out["stats_line"] = Text(result.stats_line);
+  out["keywords"] = std::move(keywords);
+  out["sentences"] = std::move(sentences);
+  return out;
+}
+
+sumvelo::Result Run(std::string body, std::string title, int limit, const std::string& encoding,
+                    std::size_t max_body_bytes) {
   sumvelo::Document document;
   document.title = std::move(title);
   document.body = std::move(body);
   document.limit = limit;
   document.encoding = ParseEncoding(encoding);
   document.max_body_bytes = max_body_bytes;
-  std::string json;
   try {
     py::gil_scoped_release release;
-    json = sumvelo::ToJson(sumvelo::Summarize(document));
+    return sumvelo::Summarize(document);
   } catch (const sumvelo::InputError& e) {
     throw py::value_error(e.what());
+  }
+}
+
+py::dict Summarize(std::string body, std::string title, int limit, const std::string& encoding,
+                   std::size_t max_body_bytes) {
+  return ResultDict(Run(std::move(body), std::move(title), limit, encoding, max_body_bytes));
+}
+
+py::bytes SummarizeJson(std::string body, std::string title, int limit,
+                        const std::string& encoding, std::size_t max_body_bytes) {
+  sumvelo::Result result = Run(std::move(body), std::move(title), limit, encoding, max_body_bytes);
+  std::string json;
+  {
+    py::gil_scoped_release release;
+    json = sumvelo::ToJson(result);
   }
   return py::bytes(json);
 }
@@ -63,6 +115,12 @@ PYBIND11_MODULE(_sumvelo, m) {
   m.doc() = "The compiled part of the sumvelo package; use the functions of sumvelo itself.";
   m.attr("__version__") = sumvelo::Version();
   m.attr("MAX_BODY_BYTES") = sumvelo::kMaxBodyBytes;
+  m.def("summarize", &Summarize, py::arg("body"), py::arg("title"), py::arg("limit"),
+        py::arg("encoding"), py::arg("max_body_bytes"),
+        "summarize(body, title, limit, encoding, max_body_bytes) -> dict\n\n"
+        "The `sumvelo --json` object for one document (title and body bytes), as the dict\n"
+        "json.loads makes of it. Raises ValueError with the library's one-line message for\n"
+        "input it refuses.");
   m.def("summarize_json", &SummarizeJson, py::arg("body"), py::arg("title"), py::arg("limit"),
         py::arg("encoding"), py::arg("max_body_bytes"),
         "summarize_json(body, title, limit, encoding, max_body_bytes) -> bytes\n\n"

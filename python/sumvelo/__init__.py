@@ -17,9 +17,10 @@ from __future__ import annotations
 
 import json
 import math
-from typing import Any, Iterable, List, TypedDict, Union
+from typing import Any, Iterable, List, TypedDict, Union, cast
 
-from sumvelo._sumvelo import MAX_BODY_BYTES, __version__, answer_json_lines, summarize_json
+from sumvelo import _sumvelo
+from sumvelo._sumvelo import MAX_BODY_BYTES, __version__, answer_json_lines
 
 __all__ = [
     "summarize",
@@ -132,14 +133,14 @@ def summarize(
     if isinstance(limit, bool) or not isinstance(limit, int):
         raise TypeError(f"limit must be an int, not {type(limit).__name__}")
     _check_count(max_body_bytes, "max_body_bytes", 0)
-    answer = summarize_json(
+    result = _sumvelo.summarize(
         _document_bytes(body, "body", encoding),
         _document_bytes(title, "title", encoding),
         _clamp_limit(limit),
         encoding,
         max_body_bytes,
     )
-    return json.loads(answer)
+    return cast(Result, result)
 
 
 def _clamp_limit(limit: int) -> int:
