@@ -109,6 +109,28 @@ py::list AnswerJsonLines(const std::vector<std::string>& lines, long long first_
   return out;
 }
 
+py::tuple AnswerJsonLine(const std::string& line, long long line_number, int default_limit,
+                         std::size_t max_body_bytes) {
+  sumvelo::JsonLinesOptions options;
+  options.default_limit = default_limit;
+  options.max_body_bytes = max_body_bytes;
+  bool is_error = false;
+  std::string answer;
+  {
+    py::gil_scoped_release release;
+    answer = sumvelo::AnswerJsonLine(line, line_number, options, &is_error);
+  }
+  return py::make_tuple(py::bytes(answer), is_error);
+}
+
+py::bytes AnswerLongJsonLine(long long line_number, std::size_t length, int default_limit,
+                             std::size_t max_body_bytes) {
+  sumvelo::JsonLinesOptions options;
+  options.default_limit = default_limit;
+  options.max_body_bytes = max_body_bytes;
+  return py::bytes(sumvelo::AnswerLongJsonLine(line_number, length, options));
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_sumvelo, m) {
@@ -131,4 +153,15 @@ PYBIND11_MODULE(_sumvelo, m) {
         "answer_json_lines(lines, first_line, default_limit, max_body_bytes, jobs) -> list[bytes]\n\n"
         "The `sumvelo --jsonl` answer to each line (bytes without their line feed), in order;\n"
         "lines[i] is input line first_line + i. Runs on `jobs` threads (0: one per core).");
+  m.def("answer_json_line", &AnswerJsonLine, py::arg("line"), py::arg("line_number"),
+        py::arg("default_limit"), py::arg("max_body_bytes"),
+        "answer_json_line(line, line_number, default_limit, max_body_bytes) -> (bytes, bool)\n\n"
+        "The `sumvelo --jsonl` answer to one line on this thread, and whether it is an error.");
+  m.def("answer_long_json_line", &AnswerLongJsonLine, py::arg("line_number"), py::arg("length"),
+        py::arg("default_limit"), py::arg("max_body_bytes"),
+        "answer_long_json_line(line_number, length, default_limit, max_body_bytes) -> bytes\n\n"
+        "The error answer to a line of `length` bytes, longer than max_json_line_bytes.");
+  m.def("max_json_line_bytes", &sumvelo::MaxJsonLineBytes, py::arg("max_body_bytes"),
+        "max_json_line_bytes(max_body_bytes) -> int\n\n"
+        "The longest line answered; a longer one is an error line and is not read.");
 }

@@ -136,17 +136,18 @@ def summarize(
     result = _sumvelo.summarize(
         _document_bytes(body, "body", encoding),
         _document_bytes(title, "title", encoding),
-        _clamp_limit(limit),
+        _c_int_limit(limit),
         encoding,
         max_body_bytes,
     )
     return cast(Result, result)
 
 
-def _clamp_limit(limit: int) -> int:
-    # The library takes a C int; numbers beyond it are as wrong as any other, and the message
-    # names the nearest one it can hold.
-    return max(-(2**31), min(limit, 2**31 - 1))
+def _c_int_limit(limit: int) -> int:
+    # The library takes a C int; a number beyond one is refused here, in the library's words.
+    if not -(2**31) <= limit < 2**31:
+        raise ValueError(f"limit must be 200, 300, 400 or 500, not {limit}")
+    return limit
 
 
 # A batch is handed to the library in slices of at most this many documents and bytes, so that

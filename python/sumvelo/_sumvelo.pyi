@@ -1,6 +1,6 @@
 # Types of the compiled module; use the functions of the sumvelo package, which check and
 # convert their arguments and parse the answers.
-from typing import Any, Dict, List
+from typing import Any, Dict, List, Tuple
 
 __version__: str
 MAX_BODY_BYTES: int
@@ -11,3 +11,8 @@ def summarize_json(body: bytes, title: bytes, limit: int, encoding: str,
                    max_body_bytes: int) -> bytes: ...
 def answer_json_lines(lines: List[bytes], first_line: int, default_limit: int,
                       max_body_bytes: int, jobs: int) -> List[bytes]: ...
+def answer_json_line(line: bytes, line_number: int, default_limit: int,
+                     max_body_bytes: int) -> Tuple[bytes, bool]: ...
+def answer_long_json_line(line_number: int, length: int, default_limit: int,
+                          max_body_bytes: int) -> bytes: ...
+def max_json_line_bytes(max_body_bytes: int) -> int: ...

@@ -62,16 +62,24 @@ class SummarizeTest(unittest.TestCase):
     def test_bad_input_raises_value_error_with_the_message(self):
         cases = [
             # name, arguments, a pattern of the message
-            ("NUL in the body", dict(body="新闻\0的正文"), r"body.*NUL.*offset 6"),
-            ("NUL in the title", dict(body=ZH_BODY, title="标\0题"), r"title.*NUL.*offset 3"),
-            ("not UTF-8", dict(body=b"the news \xff", encoding="utf-8"), r"UTF-8.*offset 9"),
-            ("not GBK", dict(body=b"the \x81\x20", encoding="gbk"), r"offset 4"),
-            ("neither", dict(body=b"the \xff\xff"), r"offset 4"),
-            ("limit 250", dict(body=ZH_BODY, limit=250), r"200, 300, 400 or 500.*250"),
-            ("limit 0", dict(body=ZH_BODY, limit=0), r"200, 300, 400 or 500.*\b0\b"),
-            ("body too large", dict(body="x" * 11, max_body_bytes=10), r"body.*\b10 bytes"),
+            ("NUL in the body", dict(body="新闻\0的正文"), r"^body has a NUL byte at offset 6"),
+            ("NUL in the title", dict(body=ZH_BODY, title="标\0题"),
+             r"^title has a NUL byte at offset 3$"),
+            ("not UTF-8", dict(body=b"the news \xff", encoding="utf-8"),
+             r"^body is not valid UTF-8 at byte offset 9\b"),
+            ("not GBK", dict(body=b"the \x81\x20", encoding="gbk"),
+             r"^body is not valid GBK/GB18030 at byte offset 4$"),
+            ("neither", dict(body=b"the \xff\xff"),
+             r"^body is neither UTF-8 \(invalid at byte offset 4\) nor GBK"),
+            ("limit 250", dict(body=ZH_BODY, limit=250),
+             r"^limit must be 200, 300, 400 or 500, not 250$"),
+            ("limit 0", dict(body=ZH_BODY, limit=0), r"^limit must be 200, 300, 400 or 500, not 0$"),
+            ("limit beyond a C int", dict(body=ZH_BODY, limit=-10**20),
+             r"^limit must be 200, 300, 400 or 500, not -100000000000000000000$"),
+            ("body too large", dict(body="x" * 11, max_body_bytes=10),
+             r"^body is 11 bytes, more than the limit of 10 bytes$"),
             ("title too large", dict(body="x", title="y" * 11, max_body_bytes=10),
-             r"title.*\b10 bytes"),
+             r"^title is 11 bytes, more than the limit of 10 bytes$"),
         ]
         for name, arguments, pattern in cases:
             with self.subTest(name):

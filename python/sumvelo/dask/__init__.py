@@ -25,21 +25,16 @@ needs the sumvelo package.
 from __future__ import annotations
 
 import glob
-import json
 import os
 import uuid
 from typing import Callable, Iterator, List, NamedTuple, Optional, Sequence, Tuple
 
 import sumvelo
-from sumvelo._sumvelo import answer_json_lines
+from sumvelo._sumvelo import answer_json_line, answer_long_json_line, max_json_line_bytes
 
 __all__ = ["Part", "Totals", "plan_parts", "summarize_part", "run", "part_name"]
 
 _BLOCK = 1 << 20  # bytes read at a time
-_BOM = b"\xef\xbb\xbf"
-# Lines are handed to the library in slices of at most this many lines and bytes.
-_SLICE_LINES = 256
-_SLICE_BYTES = 32 << 20
 
 
 class Part(NamedTuple):
@@ -60,18 +55,6 @@ class Totals(NamedTuple):
 def part_name(index: int) -> str:
     """The file name of part `index`: part-00000.jsonl, part-00001.jsonl, ..."""
     return f"part-{index:05d}.jsonl"
-
-
-def max_line_bytes(max_body_bytes: int) -> int:
-    """The longest line that is read: 3 bytes per body byte (room for \\u escapes) and 4 KiB."""
-    return 3 * max_body_bytes + 4096
-
-
-def _byte_limit_text(n: int) -> str:
-    text = f"{n} bytes"
-    if n >= 1 << 20 and n % (1 << 20) == 0:
-        text += f" ({n >> 20} MiB)"
-    return text
 
 
 def plan_parts(paths: Sequence[str], part_bytes: int) -> List[Part]:
@@ -171,24 +154,6 @@ def _read_lines(segments: Sequence[Tuple[str, int, int]], max_line: int) -> Iter
         yield (None if too_long else b"".join(pieces)), length
 
 
-def _error_line(line: int, error: str) -> bytes:
-    return json.dumps({"line": line, "error": error}, ensure_ascii=False, separators=(",", ":")).encode()
-
-
-_decoder = json.JSONDecoder()
-
-
-def _is_error(answer: bytes) -> bool:
-    """Whether an answer is an error object: "line" first, or right after a leading "id"."""
-    if answer.startswith(b'{"line":'):
-        return True
-    if not answer.startswith(b'{"id":'):
-        return False
-    text = answer.decode("utf-8")
-    _, end = _decoder.raw_decode(text, 6)
-    return text.startswith(',"line":', end)
-
-
 def summarize_part(
     part: Part,
     out_dir: str,
@@ -200,47 +165,23 @@ def summarize_part(
     The file is written under a temporary name in out_dir and renamed when complete, so it
     appears whole or not at all, however often the task runs.
     """
-    max_line = max_line_bytes(max_body_bytes)
+    max_line = max_json_line_bytes(max_body_bytes)
     final = os.path.join(out_dir, part_name(part.index))
     temporary = os.path.join(out_dir, f".{part_name(part.index)}.{uuid.uuid4().hex}.tmp")
     count = errors = 0
     try:
         with open(temporary, "wb") as out:
-            batch: List[bytes] = []
-            too_long = {}  # index in batch -> error message
-            size = 0
-
-            def flush() -> None:
-                nonlocal count, errors, size
-                first = part.first_line + count
-                answers = answer_json_lines(batch, first, default_limit, max_body_bytes, 1)
-                for k, answer in enumerate(answers):
-                    if k in too_long:
-                        answer = _error_line(first + k, too_long[k])
-                    if k in too_long or _is_error(answer):
-                        errors += 1
-                    out.write(answer)
-                    out.write(b"\n")
-                count += len(batch)
-                batch.clear()
-                too_long.clear()
-                size = 0
-
             for line, length in _read_lines(part.segments, max_line):
+                number = part.first_line + count
                 if line is None:
-                    too_long[len(batch)] = (
-                        f"line is {length} bytes, longer than the limit of "
-                        f"{_byte_limit_text(max_line)}"
-                    )
-                    line = b""
-                elif part.first_line + count + len(batch) == 1 and line.startswith(_BOM):
-                    line = line[len(_BOM):]  # a byte-order mark before the first line
-                batch.append(line)
-                size += len(line)
-                if len(batch) >= _SLICE_LINES or size >= _SLICE_BYTES:
-                    flush()
-            if batch:
-                flush()
+                    answer, failed = answer_long_json_line(
+                        number, length, default_limit, max_body_bytes), True
+                else:
+                    answer, failed = answer_json_line(line, number, default_limit, max_body_bytes)
+                out.write(answer)
+                out.write(b"\n")
+                count += 1
+                errors += failed
             out.flush()
             os.fsync(out.fileno())
         if count != part.lines:
