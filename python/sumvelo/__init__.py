@@ -124,7 +124,7 @@ def summarize(
     "sentences" ([{"text", "rank", "seq"}]); table cells are text. A body that is neither
     Chinese nor English is not an error: its language is "neither" and its summary empty.
 
-    Raises ValueError with the command line's one-line message for bytes that are not valid
+    Raises ValueError with the library's one-line message for bytes that are not valid
     in the encoding, a NUL character, a body or title over max_body_bytes, or a limit other
     than the four (and for an unknown encoding); TypeError for a body or title that is
     neither str nor bytes. The GIL is released while the engine runs.
