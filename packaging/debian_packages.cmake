@@ -58,7 +58,7 @@ ${about_engine}
 
 This package holds the shared library libsumvelo.so.1.")
 # ldconfig runs through dpkg's trigger rather than from maintainer scripts.
-set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/debian/triggers)
+set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/debian/libsumvelo1/triggers)
 set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 # libsumvelo-dev: header, CMake package, pkg-config file.
@@ -98,7 +98,21 @@ button. It comes with built-in sample articles in Chinese and English.")
 # python3-sumvelo: the Python module.
 set(CPACK_COMPONENT_PYTHON_DEPENDS lib)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3")
+# The compiled module is built for one Python version (its file name says cpython-3XY).
+if(DEFINED Python3_VERSION_MINOR)
+  set(python_now "${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}")
+  math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${python_now}~), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor})")
+else()
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3")
+endif()
+# Byte code is compiled on installation and removed with the package, as for Debian's own
+# Python packages.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_CURRENT_SOURCE_DIR}/debian/python3-sumvelo/postinst
+    ${CMAKE_CURRENT_SOURCE_DIR}/debian/python3-sumvelo/prerm)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # The cluster runner python3 -m sumvelo.dask needs Dask's distributed scheduler.
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed")
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION

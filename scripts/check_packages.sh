@@ -137,8 +137,12 @@ check "sumvelo-gui recommends a font with Chinese characters" \
   sh -c "dpkg-deb -f '$(deb_of sumvelo-gui)' Recommends | grep -q 'fonts-noto-cjk'"
 check "libsumvelo-dev depends on libsumvelo1 (= $version)" \
   depends_on libsumvelo-dev "libsumvelo1 \(= $v\)"
-check "python3-sumvelo depends on python3 and libsumvelo1" \
-  depends_on python3-sumvelo "python3( \(.*\))?" "libsumvelo1( \(.*\))?"
+py=$(/usr/bin/python3 -c 'import sys; print("%d.%d %d.%d" % (3, sys.version_info[1], 3, sys.version_info[1] + 1))')
+check "python3-sumvelo depends on libsumvelo1 and on the Python 3 its module is built for" \
+  depends_on python3-sumvelo "libsumvelo1 \(= $v\)" "python3 \(>= ${py% *}~\)" "python3 \(<< ${py#* }\)"
+check "python3-sumvelo byte-compiles on installation and cleans up on removal" \
+  sh -c "dpkg-deb -I '$(deb_of python3-sumvelo)' postinst | grep -q 'py3compile -p python3-sumvelo' \
+         && dpkg-deb -I '$(deb_of python3-sumvelo)' prerm | grep -q 'py3clean -p python3-sumvelo'"
 check "libsumvelo1 depends on libc6 and libstdc++6" \
   depends_on libsumvelo1 "libc6 \(>= .*\)" "libstdc\+\+6 \(>= .*\)"
 for p in libsumvelo1 sumvelo sumvelo-gui python3-sumvelo; do
