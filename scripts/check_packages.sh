@@ -57,7 +57,8 @@ sumvelo-gui     usr/share/applications/sumvelo-gui.desktop
 sumvelo-gui     usr/share/icons/hicolor/scalable/apps/sumvelo-gui.svg
 sumvelo-gui     usr/share/icons/hicolor/48x48/apps/sumvelo-gui.png
 sumvelo-gui     usr/share/icons/hicolor/256x256/apps/sumvelo-gui.png
-python3-sumvelo usr/lib/python3/dist-packages/sumvelo/*
+python3-sumvelo usr/lib/python3/dist-packages/sumvelo/__init__.py
+python3-sumvelo usr/lib/python3/dist-packages/sumvelo/_sumvelo.cpython-3*-$triplet.so
 "
 packages=(libsumvelo1 libsumvelo-dev sumvelo sumvelo-gui python3-sumvelo)
 
