@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev
   hyperfine
   python3
+  python3-dev pybind11-dev python3-pybind11 python3-distributed
+  dpkg-dev file lintian desktop-file-utils librsvg2-bin man-db bash-completion
 )
 
 missing=()

@@ -5,6 +5,7 @@
 //   --screenshot=FILE         after the demo, saves the window as FILE and quits
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -24,6 +25,10 @@ void Click(sumvelo::MainWindow& window, const char* name) {
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("sumvelo-gui"));
+  // The installed desktop entry and icon theme give the window its name and icon in the task
+  // bar; from a build folder the icon is simply absent.
+  QGuiApplication::setDesktopFileName(QStringLiteral("sumvelo-gui"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("sumvelo-gui")));
 
   QCommandLineParser parser;
   parser.addHelpOption();
