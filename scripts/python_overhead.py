@@ -9,7 +9,7 @@ summarized, with the limits 200, 300, 400, 500 in turn, on one thread each way:
 
   cli           sumvelo --jsonl --jobs 1 over all of them (one process, timed from outside)
   library       the library's batch call on the prepared JSON lines (sumvelo._sumvelo)
-  extension     the compiled call under summarize(), UTF-8 bytes in, JSON bytes out
+  extension     the compiled call under summarize(), UTF-8 bytes in, dict out
   summarize     sumvelo.summarize(body, title, limit) once per article, dicts returned
   summarize_many sumvelo.summarize_many(docs, jobs=1), dicts returned
 
@@ -82,7 +82,7 @@ def main():
     encoded = [(d["body"].encode(), d["title"].encode(), d["limit"]) for d in docs]
 
     def extension():
-        return [_sumvelo.summarize_json(body, title, limit, "auto", sumvelo.MAX_BODY_BYTES)
+        return [_sumvelo.summarize(body, title, limit, "auto", sumvelo.MAX_BODY_BYTES)
                 for body, title, limit in encoded]
 
     def each():
@@ -98,7 +98,7 @@ def main():
     many_time, batch_results = best(args.repeat, many)
     plain = [{k: v for k, v in e.items() if k != "id"} for e in expected]
     if [json.loads(a) for a in answers] != expected or results != expected \
-            or batch_results != expected or [json.loads(r) for r in raw] != plain:
+            or batch_results != expected or raw != plain:
         sys.exit("a Python answer differs from the command line's")
 
     print(f"{n} articles, best of {args.repeat} rounds, one thread")
