@@ -41,14 +41,14 @@ inline constexpr std::size_t kMaxBodyBytes = std::size_t{64} << 20;
 
 // Document is one article to summarize.
 struct Document {
-  std::string title;                   // only its first line is used; may be empty
-  std::string body;                    // line breaks LF, CR LF or CR
+  std::string title{};                 // only its first line is used; may be empty
+  std::string body{};                  // line breaks LF, CR LF or CR
   int limit = 200;                     // summary length in characters: 200, 300, 400 or 500
   Encoding encoding = Encoding::kAuto;  // of title and body
   std::size_t max_body_bytes = kMaxBodyBytes;  // larger bodies or titles are refused
-  std::string title_source;  // where the title came from (a file name), for messages:
-                             // "title (SOURCE) has a NUL byte..."; empty: "title has..."
-  std::string body_source;   // the same for the body
+  std::string title_source{};  // where the title came from (a file name), for messages:
+                               // "title (SOURCE) has a NUL byte..."; empty: "title has..."
+  std::string body_source{};   // the same for the body
 };
 
 // Keyword is one row of the keyword table, heaviest first.
