@@ -9,18 +9,20 @@ summarized, with the limits 200, 300, 400, 500 in turn, on one thread each way:
 
   cli           sumvelo --jsonl --jobs 1 over all of them (one process, timed from outside)
   library       the library's batch call on the prepared JSON lines (sumvelo._sumvelo)
-  extension     the compiled call under summarize(), UTF-8 bytes in, JSON bytes out
+  extension     the compiled call under summarize(), UTF-8 bytes in, dict out
   summarize     sumvelo.summarize(body, title, limit) once per article, dicts returned
   summarize_many sumvelo.summarize_many(docs, jobs=1), dicts returned
 
-and the best of --repeat rounds is printed in milliseconds per article and articles per
-second, with each way's cost above the command line per article (the command line's figure
-includes starting the process once and writing its output to a pipe). Every answer is
+and the best of --repeat rounds is printed in milliseconds per article, wall clock and CPU
+time, with each way's cost above the command line per article (the command line's figure
+includes starting the process once and writing its output to a pipe), and articles per
+second. Every answer is
 checked against the command line's first, so that the figures compare equal work.
 """
 import argparse
 import json
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -40,14 +42,26 @@ def articles(corpus):
                 yield {"id": f"{folder}/{name[:4]}", "title": title, "body": body}
 
 
-def best(rounds, run):
-    times = []
+def best(rounds, run, child=False):
+    """The least wall and CPU seconds of `rounds` runs (CPU of this process, or of the child
+    processes it waited for), and the last result. CPU time is the steadier figure on a busy
+    machine."""
+    walls, cpus = [], []
     result = None
     for _ in range(rounds):
+        cpu_start = _cpu(child)
         start = time.perf_counter()
         result = run()
-        times.append(time.perf_counter() - start)
-    return min(times), result
+        walls.append(time.perf_counter() - start)
+        cpus.append(_cpu(child) - cpu_start)
+    return (min(walls), min(cpus)), result
+
+
+def _cpu(child):
+    if child:
+        usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+        return usage.ru_utime + usage.ru_stime
+    return time.process_time()
 
 
 def main():
@@ -73,7 +87,7 @@ def main():
                                    batch.name], capture_output=True, check=True)
             return done.stdout
 
-        cli_time, out = best(args.repeat, cli)
+        cli_time, out = best(args.repeat, cli, child=True)
     expected = [json.loads(line) for line in out.splitlines()]
 
     def library():
@@ -82,7 +96,7 @@ def main():
     encoded = [(d["body"].encode(), d["title"].encode(), d["limit"]) for d in docs]
 
     def extension():
-        return [_sumvelo.summarize_json(body, title, limit, "auto", sumvelo.MAX_BODY_BYTES)
+        return [_sumvelo.summarize(body, title, limit, "auto", sumvelo.MAX_BODY_BYTES)
                 for body, title, limit in encoded]
 
     def each():
@@ -98,17 +112,16 @@ def main():
     many_time, batch_results = best(args.repeat, many)
     plain = [{k: v for k, v in e.items() if k != "id"} for e in expected]
     if [json.loads(a) for a in answers] != expected or results != expected \
-            or batch_results != expected or [json.loads(r) for r in raw] != plain:
+            or batch_results != expected or raw != plain:
         sys.exit("a Python answer differs from the command line's")
 
-    print(f"{n} articles, best of {args.repeat} rounds, one thread")
-    print(f"{'':16}{'ms/article':>12}{'articles/s':>12}{'above cli':>12}")
-    for name, seconds in (("cli --jsonl", cli_time), ("library batch", library_time),
-                          ("extension", extension_time),
-                          ("summarize", each_time), ("summarize_many", many_time)):
-        above = (seconds - cli_time) / n * 1000
-        print(f"{name:16}{seconds / n * 1000:12.3f}{n / seconds:12.1f}{above:+11.3f}ms")
-
+    print(f"{n} articles, best of {args.repeat} rounds, one thread; milliseconds per article")
+    print(f"{'':16}{'wall':>8}{'above cli':>11}{'cpu':>8}{'above cli':>11}{'articles/s':>12}")
+    for name, (wall, cpu) in (("cli --jsonl", cli_time), ("library batch", library_time),
+                              ("extension", extension_time), ("summarize", each_time),
+                              ("summarize_many", many_time)):
+        print(f"{name:16}{wall / n * 1e3:8.3f}{(wall - cli_time[0]) / n * 1e3:+11.3f}"
+              f"{cpu / n * 1e3:8.3f}{(cpu - cli_time[1]) / n * 1e3:+11.3f}{n / wall:12.1f}")
 
 if __name__ == "__main__":
     main()

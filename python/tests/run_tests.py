@@ -16,7 +16,11 @@ def main():
     names = sys.argv[2:] or [sys.argv[1]]
     if sys.argv[2:]:
         names = [f"{sys.argv[1]}.{n}" for n in names]
-    suite = unittest.defaultTestLoader.loadTestsFromNames(names)
+    try:
+        suite = unittest.defaultTestLoader.loadTestsFromNames(names)
+    except unittest.SkipTest as e:  # the module cannot run here at all
+        print(f"skipped: {e}")
+        return 77
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     if not result.wasSuccessful():
         return 1

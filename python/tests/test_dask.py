@@ -8,7 +8,6 @@ import sys
 import tempfile
 import unittest
 
-import sumvelo
 from support import cli_jsonl, generated_docs, require_binary
 
 try:

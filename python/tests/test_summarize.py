@@ -1,10 +1,12 @@
 """sumvelo.summarize against `sumvelo --json`, str against bytes, GBK, and the errors."""
 import subprocess
+import sys
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 
 import sumvelo
-from support import (EN_BODY, EN_TITLE, NEITHER_BODY, ZH_BODY, ZH_TITLE, SUMVELO, cli_json,
-                     require_binary, run_cli)
+from support import (EN_BODY, EN_TITLE, NEITHER_BODY, ZH_BODY, ZH_TITLE, cli_json,
+                     generated_docs, require_binary, run_cli)
 
 
 class SummarizeTest(unittest.TestCase):
@@ -44,6 +46,14 @@ class SummarizeTest(unittest.TestCase):
         self.assertRegex(result["stats_line"], r"^原文\d+字，摘要\d+字$")
         self.assertEqual(sorted(int(s["rank"]) for s in result["sentences"]),
                          list(range(1, len(result["sentences"]) + 1)))
+
+    def test_threads_give_what_one_thread_gives(self):
+        docs = generated_docs(40)
+        alone = [sumvelo.summarize(body, title, limit) for title, body, limit in docs]
+        with ThreadPoolExecutor(4) as pool:
+            together = list(pool.map(lambda d: sumvelo.summarize(d[1], d[0], d[2]), docs))
+        self.assertEqual(together, alone)
+        self.assertEqual(len({r["summary"] for r in alone}), len(docs))
 
     def test_gbk_bytes(self):
         body, title = ZH_BODY.encode("gbk"), ZH_TITLE.encode("gbk")
@@ -105,7 +115,7 @@ class SummarizeTest(unittest.TestCase):
 
     def test_help_explains_the_call(self):
         text = subprocess.run(
-            [__import__("sys").executable, "-c", "import sumvelo; help(sumvelo.summarize)"],
+            [sys.executable, "-c", "import sumvelo; help(sumvelo.summarize)"],
             capture_output=True, text=True).stdout
         self.assertIn("summarize(body", text)
         self.assertIn("sumvelo --json", text)
