@@ -3,13 +3,15 @@
 // two runs can be compared whole and a difference shows where it is.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "state/controls.h"
+#include "state/text_language.h"
 #include "state/workspace.h"
 #include "stage_support.h"
 
-namespace sumvelo::testing {
+namespace sumvelo::test {
 
 inline std::string RenderPart(const char* name, const ByteText& text) {
   return std::string(name) + ": " + Hex(text) + "\n";
@@ -34,6 +36,20 @@ inline std::string RunSnapshot(const HeadlessControls& controls, const Workspace
   return out;
 }
 
+// SnapshotOfRun puts the title, the body and the length item `limitIndex` into fresh controls,
+// runs `run` (Summarize or SummarizeLiteral) on a fresh workspace, and returns RunSnapshot of
+// what it leaves.
+inline std::string SnapshotOfRun(std::optional<TextLanguage> (*run)(Workspace&), const ByteText& title,
+                                 const ByteText& body, int limitIndex) {
+  HeadlessControls controls;
+  controls.WriteControlText(Control::标题框, title);
+  controls.WriteControlText(Control::内容框, body);
+  controls.SetSelectedIndex(limitIndex);
+  Workspace ws(controls);
+  run(ws);
+  return RunSnapshot(controls, ws);
+}
+
 // FirstDifference returns the first line in which two snapshots differ, from both, or "" when
 // they are equal.
 inline std::string FirstDifference(const std::string& a, const std::string& b) {
@@ -48,4 +64,4 @@ inline std::string FirstDifference(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? "" : "(one snapshot is longer)";
 }
 
-}  // namespace sumvelo::testing
+}  // namespace sumvelo::test

@@ -1,5 +1,5 @@
-// Helpers shared by the stage tests: writing fixtures as readable Chinese, showing bytes as hex,
-// and a controls double that remembers what a run wrote.
+// Helpers shared by the stage tests: writing fixtures as readable Chinese, showing tables (bytes as
+// hex, tests/bytes.h), and a controls double that remembers what a run wrote.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,15 +7,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "state/controls.h"
+#include "state/workspace.h"
+#include "tests/bytes.h"
 #include "text/byte_text.h"
 #include "text/work_table.h"
 
-namespace sumvelo::testing {
+namespace sumvelo::test {
 
 // Zh converts a UTF-8 fixture to GB18030 bytes with the C library's converter, so that fixtures
 // can use any Chinese character (Gbk() knows only the program's own few). A fixture that does
@@ -40,42 +44,37 @@ inline ByteText Zh(std::string_view utf8) {
   return out;
 }
 
-// Hex renders bytes as "61 D6 ..." so that failures show exactly what was compared.
-inline std::string Hex(ByteView t) {
-  std::string out;
-  char buf[4];
-  for (unsigned char c : t) {
-    std::snprintf(buf, sizeof buf, out.empty() ? "%02X" : " %02X", c);
-    out += buf;
-  }
-  return out.empty() ? "(empty)" : out;
-}
-
-// FromHex turns "A1 FE 20" (spaces optional) into bytes.
-inline ByteText FromHex(std::string_view hex) {
-  ByteText out;
-  int high = -1;
-  for (char c : hex) {
-    int v;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else continue;
-    if (high < 0) {
-      high = v;
-    } else {
-      out.push_back(static_cast<char>(high * 16 + v));
-      high = -1;
-    }
-  }
-  return out;
-}
-
 // Column returns one column of a table, top row first.
 inline std::vector<ByteText> Column(const WorkTable& t, int column) {
   std::vector<ByteText> out;
   for (int r = 0; r < t.RowCount(); ++r) out.push_back(t.GetCell(r, column));
   return out;
+}
+
+// AppendKeywordRows appends one keyword row (term, weight) to `table` for each pair, in order.
+inline void AppendKeywordRows(WorkTable& table,
+                              const std::vector<std::pair<ByteText, ByteText>>& rows) {
+  for (const auto& [term, weight] : rows) {
+    table.AppendRow(term);
+    table.SetCell(table.RowCount() - 1, kWeightColumn, weight);
+  }
+}
+
+// Shrink removes runs of bytes from `input`, long runs first and down to single bytes, for as long
+// as `fails` stays true of what is left, and returns the smallest failing input it reached: the
+// input a failure message shows.
+inline ByteText Shrink(ByteText input, const std::function<bool(const ByteText&)>& fails) {
+  for (std::size_t chunk = input.size() / 2; chunk >= 1; chunk /= 2) {
+    for (std::size_t at = 0; at + chunk <= input.size();) {
+      ByteText smaller = input.substr(0, at) + input.substr(at + chunk);
+      if (fails(smaller)) {
+        input = std::move(smaller);
+      } else {
+        ++at;
+      }
+    }
+  }
+  return input;
 }
 
 // Rows renders a table as "cell|cell|…" lines (bytes as hex), for comparing whole tables.
@@ -104,4 +103,4 @@ class RecordingControls : public HeadlessControls {
   bool eventsOnStatsWrite = false;
 };
 
-}  // namespace sumvelo::testing
+}  // namespace sumvelo::test

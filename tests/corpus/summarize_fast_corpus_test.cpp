@@ -22,8 +22,8 @@ namespace sumvelo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FirstDifference;
-using testing::RunSnapshot;
+using test::FirstDifference;
+using test::SnapshotOfRun;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,18 +45,10 @@ std::vector<fs::path> Files(const char* folder) {
 
 // Compare runs both on fresh controls with the given limit and reports the first difference.
 void Compare(const std::string& name, const ByteText& title, const ByteText& body, int limitIndex) {
-  std::string snapshots[2];
-  std::optional<TextLanguage> (*runs[2])(Workspace&) = {SummarizeLiteral, Summarize};
-  for (int k = 0; k < 2; ++k) {
-    HeadlessControls controls;
-    controls.WriteControlText(Control::标题框, title);
-    controls.WriteControlText(Control::内容框, body);
-    controls.SetSelectedIndex(limitIndex);
-    Workspace ws(controls);
-    runs[k](ws);
-    snapshots[k] = RunSnapshot(controls, ws);
-  }
-  EXPECT_EQ(FirstDifference(snapshots[0], snapshots[1]), "") << name;
+  EXPECT_EQ(FirstDifference(SnapshotOfRun(SummarizeLiteral, title, body, limitIndex),
+                            SnapshotOfRun(Summarize, title, body, limitIndex)),
+            "")
+      << name;
 }
 
 // The files of one folder: line 1 the title, the rest the body; the limit cycles through the

@@ -13,19 +13,8 @@
 namespace sumvelo {
 namespace {
 
-using testing::FirstDifference;
-using testing::RunSnapshot;
-
-std::string RunOn(std::optional<TextLanguage> (*run)(Workspace&), const ByteText& title,
-                  const ByteText& body, int limitIndex) {
-  HeadlessControls controls;
-  controls.WriteControlText(Control::标题框, title);
-  controls.WriteControlText(Control::内容框, body);
-  controls.SetSelectedIndex(limitIndex);
-  Workspace ws(controls);
-  run(ws);
-  return RunSnapshot(controls, ws);
-}
+using test::FirstDifference;
+using test::SnapshotOfRun;
 
 TEST(GbkInput, GeneratedProseRoundTripsAndRunsAlike) {
   for (int seed = 21; seed <= 23 && !HasFailure(); ++seed) {
@@ -39,8 +28,8 @@ TEST(GbkInput, GeneratedProseRoundTripsAndRunsAlike) {
     const ByteText body = encoding::BodyFromGb18030(gbk.substr(lineEnd + 1));
     ASSERT_EQ(title, encoding::TitleToEngine(utf8)) << "seed " << seed;
     ASSERT_EQ(body, encoding::BodyToEngine(a.body)) << "seed " << seed;
-    EXPECT_EQ(FirstDifference(RunOn(SummarizeLiteral, title, body, seed % 4),
-                              RunOn(Summarize, title, body, seed % 4)),
+    EXPECT_EQ(FirstDifference(SnapshotOfRun(SummarizeLiteral, title, body, seed % 4),
+                              SnapshotOfRun(Summarize, title, body, seed % 4)),
               "")
         << "seed " << seed;
   }

@@ -14,9 +14,9 @@
 namespace sumvelo {
 namespace {
 
-using testing::Hex;
-using testing::RecordingControls;
-using testing::Zh;
+using test::Hex;
+using test::RecordingControls;
+using test::Zh;
 
 using Stage = void (*)(Workspace&);
 const std::pair<const char*, Stage> kStages[] = {
@@ -144,7 +144,7 @@ TEST(ExtractEnglishTerms, AgreesWithTheLiteralVersionOnGeneratedTexts) {
       Workspace ws(controls);
       ws.workingText = text;
       stage(ws);
-      results.push_back(testing::Rows(ws.keywordTable) + "|" + Hex(controls.Text(Control::标签3)));
+      results.push_back(test::Rows(ws.keywordTable) + "|" + Hex(controls.Text(Control::标签3)));
     }
     ASSERT_EQ(results[0], results[1]) << "term text '" << text << "'";
   }

@@ -11,8 +11,8 @@
 namespace sumvelo {
 namespace {
 
-using testing::Hex;
-using testing::Zh;
+using test::Hex;
+using test::Zh;
 
 struct Fixture {
   HeadlessControls controls;
@@ -20,10 +20,7 @@ struct Fixture {
 
   void Keywords(const std::vector<std::pair<ByteText, ByteText>>& rows) {
     ws.keywordTable.DeleteAllRows();
-    for (const auto& [term, weight] : rows) {
-      ws.keywordTable.AppendRow(term);
-      ws.keywordTable.SetCell(ws.keywordTable.RowCount() - 1, 1, weight);
-    }
+    test::AppendKeywordRows(ws.keywordTable, rows);
   }
   std::vector<std::string> Rows() const {
     std::vector<std::string> out;

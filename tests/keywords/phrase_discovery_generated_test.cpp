@@ -21,31 +21,12 @@
 namespace sumvelo {
 namespace {
 
-using testing::FromHex;
-using testing::Hex;
-using testing::RecordingControls;
-using testing::Rows;
-using testing::Zh;
-
-// Shrink removes bytes from `input`, one run at a time from long runs to single bytes, for as
-// long as `fails` stays true, and returns the smallest failing input it reached.
-ByteText Shrink(ByteText input, const std::function<bool(const ByteText&)>& fails) {
-  for (std::size_t chunk = input.size() / 2; chunk >= 1; chunk /= 2) {
-    bool progress = true;
-    while (progress) {
-      progress = false;
-      for (std::size_t at = 0; at + chunk <= input.size(); ++at) {
-        ByteText smaller = input.substr(0, at) + input.substr(at + chunk);
-        if (fails(smaller)) {
-          input = std::move(smaller);
-          progress = true;
-          break;
-        }
-      }
-    }
-  }
-  return input;
-}
+using test::FromHex;
+using test::Hex;
+using test::RecordingControls;
+using test::Rows;
+using test::Shrink;
+using test::Zh;
 
 // Outcome is everything a phrase stage leaves behind that anyone can see.
 std::string Outcome(void (*stage)(Workspace&), const ByteText& termText) {

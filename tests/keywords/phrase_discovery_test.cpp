@@ -14,10 +14,10 @@
 namespace sumvelo {
 namespace {
 
-using testing::FromHex;
-using testing::Hex;
-using testing::RecordingControls;
-using testing::Zh;
+using test::FromHex;
+using test::Hex;
+using test::RecordingControls;
+using test::Zh;
 
 using Stage = void (*)(Workspace&);
 const std::pair<const char*, Stage> kStages[] = {
@@ -186,7 +186,7 @@ TEST(DiscoverPhrases, PropertiesOnGeneratedTermTexts) {
             << stageName << " left " << Hex(term) << " in the text; input " << Hex(text);
         EXPECT_GE(std::stoi(t.GetCell(r, 1)), 3) << Hex(text);
       }
-      results.push_back(testing::Rows(t) + "|" + Hex(run.ws.workingText) + "|" +
+      results.push_back(test::Rows(t) + "|" + Hex(run.ws.workingText) + "|" +
                         Hex(run.controls.Text(Control::标签3)));
     }
     ASSERT_EQ(results[0], results[1]) << "input " << Hex(text);

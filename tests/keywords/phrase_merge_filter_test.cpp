@@ -17,10 +17,10 @@
 namespace sumvelo {
 namespace {
 
-using testing::FromHex;
-using testing::Hex;
-using testing::Rows;
-using testing::Zh;
+using test::FromHex;
+using test::Hex;
+using test::Rows;
+using test::Zh;
 
 struct Row {
   ByteText term, weight;

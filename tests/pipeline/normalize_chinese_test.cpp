@@ -11,9 +11,9 @@
 namespace sumvelo {
 namespace {
 
-using testing::FromHex;
-using testing::Hex;
-using testing::Zh;
+using test::FromHex;
+using test::Hex;
+using test::Zh;
 
 // The whole rule list, row by row, as GBK bytes written out independently of the program's
 // own literal table: hex where the bytes are fixed, and the twelve reporting verbs converted by

@@ -10,8 +10,8 @@
 namespace sumvelo {
 namespace {
 
-using testing::FromHex;
-using testing::Hex;
+using test::FromHex;
+using test::Hex;
 
 // The whole rule list, row by row, as hex. Twenty rows: the collapse rules stand twice.
 TEST(EnglishNormalizationRules, EveryRowHasItsBytesInOrder) {

@@ -12,11 +12,11 @@
 namespace sumvelo {
 namespace {
 
-using testing::Column;
-using testing::FromHex;
-using testing::Hex;
-using testing::Rows;
-using testing::Zh;
+using test::Column;
+using test::FromHex;
+using test::Hex;
+using test::Rows;
+using test::Zh;
 
 const ByteText kMark = FromHex("A1 FE");
 

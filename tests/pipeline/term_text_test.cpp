@@ -10,9 +10,9 @@
 namespace sumvelo {
 namespace {
 
-using testing::FromHex;
-using testing::Hex;
-using testing::Zh;
+using test::FromHex;
+using test::Hex;
+using test::Zh;
 
 void ExpectRules(std::span<const ReplaceRule> rules,
                  const std::vector<std::pair<ByteText, ByteText>>& expected) {

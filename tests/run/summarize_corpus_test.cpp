@@ -20,8 +20,8 @@
 namespace sumvelo {
 namespace {
 
-using testing::Hex;
-using testing::Zh;
+using test::Hex;
+using test::Zh;
 
 namespace fs = std::filesystem;
 

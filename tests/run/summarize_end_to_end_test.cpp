@@ -12,10 +12,10 @@
 namespace sumvelo {
 namespace {
 
-using testing::Column;
-using testing::Hex;
-using testing::RecordingControls;
-using testing::Zh;
+using test::Column;
+using test::Hex;
+using test::RecordingControls;
+using test::Zh;
 
 std::vector<std::string> HexColumn(const WorkTable& t, int column) {
   std::vector<std::string> out;

@@ -19,10 +19,10 @@
 namespace sumvelo {
 namespace {
 
-using testing::FirstDifference;
-using testing::Hex;
-using testing::RunSnapshot;
-using testing::Zh;
+using test::FirstDifference;
+using test::Hex;
+using test::RunSnapshot;
+using test::Zh;
 
 struct Article {
   ByteText title, body;
@@ -30,30 +30,16 @@ struct Article {
 };
 
 std::string Snapshot(std::optional<TextLanguage> (*run)(Workspace&), const Article& a) {
-  HeadlessControls controls;
-  controls.WriteControlText(Control::标题框, a.title);
-  controls.WriteControlText(Control::内容框, a.body);
-  controls.SetSelectedIndex(a.limitIndex);
-  Workspace ws(controls);
-  run(ws);
-  return RunSnapshot(controls, ws);
+  return test::SnapshotOfRun(run, a.title, a.body, a.limitIndex);
 }
 
 bool RunsDiffer(const Article& a) { return Snapshot(SummarizeLiteral, a) != Snapshot(Summarize, a); }
 
 // ShrinkBody removes runs of bytes from the body for as long as the runs still differ.
 Article ShrinkBody(Article a) {
-  for (std::size_t chunk = a.body.size() / 2; chunk >= 1; chunk /= 2) {
-    for (std::size_t at = 0; at + chunk <= a.body.size();) {
-      Article smaller = a;
-      smaller.body.erase(at, chunk);
-      if (RunsDiffer(smaller)) {
-        a = std::move(smaller);
-      } else {
-        ++at;
-      }
-    }
-  }
+  a.body = test::Shrink(a.body, [&a](const ByteText& body) {
+    return RunsDiffer({a.title, body, a.limitIndex});
+  });
   return a;
 }
 

@@ -12,11 +12,11 @@
 namespace sumvelo {
 namespace {
 
-using testing::FromHex;
-using testing::Hex;
-using testing::RecordingControls;
-using testing::Rows;
-using testing::Zh;
+using test::FromHex;
+using test::Hex;
+using test::RecordingControls;
+using test::Rows;
+using test::Zh;
 
 TEST(DetectLanguage, Cases) {
   struct Case {

@@ -12,20 +12,17 @@
 namespace sumvelo {
 namespace {
 
-using testing::Column;
-using testing::FromHex;
-using testing::Hex;
-using testing::Zh;
+using test::Column;
+using test::FromHex;
+using test::Hex;
+using test::Zh;
 
 struct Fixture {
   HeadlessControls controls;
   Workspace ws{controls};
 
   void Keywords(const std::vector<std::pair<ByteText, ByteText>>& rows) {
-    for (const auto& [term, weight] : rows) {
-      ws.keywordTable.AppendRow(term);
-      ws.keywordTable.SetCell(ws.keywordTable.RowCount() - 1, 1, weight);
-    }
+    test::AppendKeywordRows(ws.keywordTable, rows);
   }
   // Scores one sentence (score "1" on entry) and returns its score text.
   ByteText Score(const ByteText& sentence) {

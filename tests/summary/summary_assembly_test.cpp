@@ -10,9 +10,9 @@
 namespace sumvelo {
 namespace {
 
-using testing::Column;
-using testing::Hex;
-using testing::Zh;
+using test::Column;
+using test::Hex;
+using test::Zh;
 
 ByteText Times(const char* character, int n) {
   ByteText out;

@@ -6,33 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/bytes.h"
+
 namespace sumvelo {
 namespace {
 
-std::string Hex(ByteView t) {
-  std::string out;
-  char buf[4];
-  for (unsigned char c : t) {
-    std::snprintf(buf, sizeof buf, out.empty() ? "%02X" : " %02X", c);
-    out += buf;
-  }
-  return out;
-}
-
-std::string Utf8(char32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
+using test::FromHex;
+using test::Hex;
+using test::Utf8Of;
 
 TEST(Gbk, RuleCharactersHaveTheirGbkBytes) {
   struct Case {
@@ -54,7 +35,7 @@ TEST(Gbk, RuleCharactersHaveTheirGbkBytes) {
       {"a，b 1", "61 A3 AC 62 20 31"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Hex(Gbk(c.utf8)), c.hex) << c.utf8;
+  for (const Case& c : cases) EXPECT_EQ(Hex(Gbk(c.utf8)), Hex(FromHex(c.hex))) << c.utf8;
 }
 
 // A character outside the table or a broken UTF-8 sequence is a fault in the program's own
@@ -77,7 +58,7 @@ TEST(Gbk, TableIsSortedAndEveryEntryIsFound) {
   for (const GbkTableEntry& e : table) {
     EXPECT_GE(e.first, 0x81) << std::hex << static_cast<unsigned>(e.codePoint);
     const ByteText bytes{static_cast<char>(e.first), static_cast<char>(e.second)};
-    EXPECT_EQ(Hex(Gbk(Utf8(e.codePoint))), Hex(bytes))
+    EXPECT_EQ(Hex(Gbk(Utf8Of(e.codePoint))), Hex(bytes))
         << std::hex << static_cast<unsigned>(e.codePoint);
   }
 }
@@ -87,7 +68,7 @@ TEST(Gbk, TableAgreesWithSystemConverter) {
   iconv_t cd = iconv_open("GB18030", "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no GB18030 converter";
   for (const GbkTableEntry& e : GbkLiteralTable()) {
-    std::string in = Utf8(e.codePoint);
+    std::string in = Utf8Of(e.codePoint);
     char out[8];
     char* inPtr = in.data();
     char* outPtr = out;
@@ -95,7 +76,7 @@ TEST(Gbk, TableAgreesWithSystemConverter) {
     ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
     const ByteText bytes{static_cast<char>(e.first), static_cast<char>(e.second)};
     EXPECT_EQ(Hex(ByteView(out, static_cast<std::size_t>(outPtr - out))), Hex(bytes))
-        << Utf8(e.codePoint);
+        << Utf8Of(e.codePoint);
   }
   iconv_close(cd);
 }

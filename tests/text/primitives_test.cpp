@@ -16,18 +16,8 @@
 namespace sumvelo {
 namespace {
 
-using testing::Zh;
-
-// Hex renders bytes as "61 D6 ..." so that failures show exactly what was compared.
-std::string Hex(ByteView t) {
-  std::string out;
-  char buf[4];
-  for (unsigned char c : t) {
-    std::snprintf(buf, sizeof buf, out.empty() ? "%02X" : " %02X", c);
-    out += buf;
-  }
-  return out.empty() ? "(empty)" : out;
-}
+using test::Hex;
+using test::Zh;
 
 std::vector<ByteText> Elements(const TextArray& a) { return a.Items(); }
 

@@ -27,6 +27,7 @@
 #include "encoding/gb18030.h"
 #include "run/summarize.h"
 #include "samples/builtin_texts.h"
+#include "tests/bytes.h"
 #include "tests/generated_texts.h"
 #include "window/main_window.h"
 #include "tests/window/main_window_test.h"
@@ -55,9 +56,7 @@ QString Shown(const ByteText& engineBytes) {
   return QString::fromStdString(sumvelo::encoding::FromEngine(engineBytes));
 }
 
-QString Hex(const ByteText& bytes) {
-  return QString::fromLatin1(QByteArray::fromStdString(bytes).toHex(' '));
-}
+QString Hex(const ByteText& bytes) { return QString::fromStdString(sumvelo::test::Hex(bytes)); }
 
 // An article as a user would paste it: headline and body as UTF-8.
 struct Article {
