@@ -237,14 +237,26 @@ Pass Align(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b,
 }
 
 // AgreeAt tells whether sentence characters s[j..j+len) stand for the body characters from byte
-// p on, within p's line.
+// p on, within p's line, passing over bracket pairs of the body the sentence does not hold.
 bool AgreeAt(ByteView body, std::size_t p, const std::vector<Unit>& s, std::size_t j,
              std::size_t len) {
-  for (std::size_t t = 0; t < len; ++t) {
+  static const Brackets kForward(true);
+  for (std::size_t t = 0; t < len;) {
     if (p >= body.size() || body[p] == '\r') return false;
     std::size_t n;
-    if (!Same(s[j + t], UnitAt(body, p, n))) return false;
-    p += n;
+    const Unit u = UnitAt(body, p, n);
+    if (Same(s[j + t], u)) {
+      ++t;
+      p += n;
+      continue;
+    }
+    if (t == 0) return false;
+    Line line(body, p);
+    line.Has(0);
+    const auto after = PairEnd(line, 0, kForward);
+    if (!after) return false;
+    line.Has(*after);
+    p = line.Offset(*after);
   }
   return true;
 }
