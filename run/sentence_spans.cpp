@@ -22,7 +22,7 @@ constexpr std::size_t kFarUnits = 4096;      // how far a dropped remark is sear
 constexpr std::size_t kSeedUnits = 4;        // characters in an opening stretch
 constexpr std::size_t kSeedCount = 8;        // opening stretches tried when placing a sentence
 constexpr int kPlacementTries = 8;           // placements tried when too little agrees
-constexpr std::size_t kSeedScanBytes = std::size_t{1} << 20;  // after the span before
+constexpr std::size_t kSeedScanBytes = std::size_t{1} << 16;  // after the span before
 constexpr std::size_t kBetterPlaceBytes = 256;  // and 4 bytes a character: looked past a good place
 
 Unit UnitOf(ByteView character) {
@@ -64,6 +64,7 @@ struct Replacements {
 // itself, or one a run writes in its place.
 inline bool Same(Unit s, Unit b) {
   if (s == b) return true;
+  if (s < 0x80 && s != '.' && s != ',') return false;
   static const Replacements r;
   if (s == r.fullComma) return b == ',' || b == r.fullColon;  // "," and "：" become "，"
   if (s == r.fullStop) return b == r.fullComma || b == '.';   // "说，" → "说。", ". " → "。"
@@ -118,9 +119,20 @@ struct Sentence {
   explicit Sentence(ByteView text) : units(Decode(text)), core(units.size()) {
     static const Unit kFullStop = UnitOf(Gbk("。"));
     if (!units.empty() && (units.back() == kFullStop || units.back() == '.')) --core;
+    // English contractions and reporting clauses: "'s " became " is ", "'t " "  not ", and
+    // "said, " " said.", so "is", two spaces and "no", and a space have no counterpart, and the
+    // apostrophes stand for nothing.
+    const std::string_view t = text;
+    for (const auto& [what, count] : {std::pair<std::string_view, std::size_t>{" is ", 2},
+                                      {"  not ", 4}, {" said.", 1}}) {
+      for (std::size_t at = t.find(what); at != std::string_view::npos; at = t.find(what, at + 1)) {
+        writtenIn += count;
+      }
+    }
   }
   std::vector<Unit> units;
-  std::size_t core;
+  std::size_t core;            // characters that must stand in the body
+  std::size_t writtenIn = 0;   // of them, how many the English rules may have written in
 };
 
 // Agree tells whether sentence characters s[i..i+len) stand for body characters b[k..k+len);
@@ -197,12 +209,14 @@ std::optional<std::size_t> PairEnd(Body& b, std::size_t k, const Brackets& brack
 // at the next place within kFarUnits body characters where kAgreeUnits of the sentence's next
 // characters stand (a dropped remark), or nearby with fewer characters agreeing; a sentence
 // character found nowhere is passed over. Characters from `core` on are looked for only where the
-// walk stands. It stops at the end of either.
+// walk stands. It stops at the end of either, or when more than a quarter of the sentence (and
+// kMaxSentenceSkip) was found nowhere.
 template <class Body>
 Pass Align(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b, std::size_t k,
            const Brackets& brackets) {
   Pass pass;
   const std::size_t m = s.size();
+  std::size_t missed = 0;
   while (i < m && b.Has(k)) {
     if (Same(s[i], b[k])) {
       ++pass.matched;
@@ -232,6 +246,7 @@ Pass Align(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b,
     }
     if (found || Nearby(s, core, i, b, k, true)) continue;
     ++i;
+    if (++missed > m / 4 + kMaxSentenceSkip) break;  // not the place: too much of it is missing
   }
   return pass;
 }
@@ -250,7 +265,7 @@ bool AgreeAt(ByteView body, std::size_t p, const std::vector<Unit>& s, std::size
       p += n;
       continue;
     }
-    if (t == 0) return false;
+    if (t == 0 || (u != kForward.open[0] && u != kForward.open[1])) return false;
     Line line(body, p);
     line.Has(0);
     const auto after = PairEnd(line, 0, kForward);
@@ -263,16 +278,29 @@ bool AgreeAt(ByteView body, std::size_t p, const std::vector<Unit>& s, std::size
 
 // FindSeed returns the first byte from `from` up to `stop` where one of the sentence's opening
 // stretches stands, with the sentence character it opens with, or nothing. The stretches are
-// s[j..j+len) for j below kSeedCount, all of the same length: kSeedUnits, or all the characters
-// that must stand when there are fewer (at least one).
+// s[j..j+len) for j below seedCount (at most kSeedCount), all of the same length: kSeedUnits, or all the characters
+// that must stand when there are fewer.
 std::optional<std::pair<std::size_t, std::size_t>> FindSeed(ByteView body, std::size_t from,
                                                             std::size_t stop,
-                                                            const Sentence& sentence) {
+                                                            const Sentence& sentence,
+                                                            std::size_t seedCount) {
   const std::vector<Unit>& s = sentence.units;
   const std::size_t len = std::min(kSeedUnits, sentence.core);
-  const std::size_t seeds = std::min(kSeedCount, sentence.core - len + 1);
+  const std::size_t seeds = std::min(seedCount, sentence.core - len + 1);
+  // The characters a seed may open with, hashed into 64 bits, to pass over the others quickly.
+  static const Replacements r;
+  auto bit = [](Unit u) { return std::uint64_t{1} << ((u ^ (u >> 8)) & 63); };
+  std::uint64_t openers = 0;
+  for (std::size_t j = 0; j < seeds; ++j) {
+    openers |= bit(s[j]);
+    if (s[j] == r.fullComma) openers |= bit(',') | bit(r.fullColon);
+    if (s[j] == r.fullStop) openers |= bit(r.fullComma) | bit('.');
+    if (s[j] == '.') openers |= bit(',');
+    if (s[j] == ',') openers |= bit(':');
+  }
   for (std::size_t p = from, n; p < stop; p += n) {
     const Unit u = UnitAt(body, p, n);
+    if ((openers & bit(u)) == 0) continue;
     for (std::size_t j = 0; j < seeds; ++j) {
       if (Same(s[j], u) && AgreeAt(body, p, s, j, len)) return std::pair(p, j);
     }
@@ -348,24 +376,45 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
 
   std::size_t from = 0;  // the end of the span before
   for (const auto& [seq, row] : order) {
-    const Sentence sentence(sentences.CellView(row, 0));
+    const ByteView text = sentences.CellView(row, 0);
+    const Sentence sentence(text);
     std::optional<ByteSpan>& span = spans[static_cast<std::size_t>(row)];
     if (sentence.core == 0) {
       span = PlaceStop(body, from, sentence.units[0]);
       if (span) from = span->end;
       continue;
     }
-    // The first place where all of the sentence stands and nothing else, or else the best of the
-    // places where most of it stands, up to a little after the first of them.
+    // The first place where all of the sentence stands and nothing else (what the run wrote in
+    // and out aside), or else the best of the places where most of it stands, up to a little
+    // after the first of them.
     Placement best;
     std::size_t scan = from;
     std::size_t stop = from + std::min(kSeedScanBytes, body.size() - from);
     for (int attempt = 0; attempt < kPlacementTries; ++attempt) {
-      const auto seed = FindSeed(body, scan, stop, sentence);
+      // A better place than one found already opens as the sentence does.
+      const auto seed = FindSeed(body, scan, stop, sentence, best.matched ? 1 : kSeedCount);
       if (!seed) break;
+      if (attempt == 0 && seed->second == 0) {  // the sentence as it stands in the body
+        const ByteView rest = body.substr(seed->first);
+        const bool stop = sentence.core < sentence.units.size();
+        const std::size_t coreBytes =
+            text.size() - (stop ? (sentence.units.back() < 0x80 ? 1 : 2) : 0);
+        if (rest.starts_with(text)) {
+          best = {sentence.core, 0, {seed->first, seed->first + text.size()}};
+          break;
+        }
+        if (stop && rest.starts_with(text.substr(0, coreBytes))
+            && (coreBytes == rest.size() || rest[coreBytes] == '\r')) {
+          best = {sentence.core, 0, {seed->first, seed->first + coreBytes}};  // stop written in
+          break;
+        }
+      }
       const Placement placed = Place(body, from, seed->first, seed->second, sentence);
       if (placed.BetterThan(best)) best = placed;
-      if (best.matched >= sentence.core && best.extra == 0) break;
+      // All of it stands, but for what the run wrote in: this is the place.
+      if (best.matched + sentence.writtenIn >= sentence.core && best.extra <= sentence.writtenIn) {
+        break;
+      }
       if (4 * best.matched >= 3 * sentence.core) {
         const std::size_t further = best.span.end + 4 * sentence.units.size() + kBetterPlaceBytes;
         stop = std::min(stop, std::min(further, body.size()));
