@@ -99,10 +99,14 @@ TextEncoding Resolve(const Source& source, std::string_view what, InputEncoding 
 
 // Prepare reads `source` as body or title text in the engine's bytes.
 ByteText Prepare(const Source& source, std::string_view what, InputEncoding encoding,
-                 TextEncoding* chosen, bool title) {
+                 TextEncoding* chosen, bool title, std::string* lineBreaks = nullptr) {
   std::string utf16Text;
   const TextEncoding resolved = Resolve(source, what, encoding, utf16Text);
   if (chosen) *chosen = resolved;
+  if (lineBreaks) {
+    const bool utf16 = resolved == TextEncoding::Utf16Le || resolved == TextEncoding::Utf16Be;
+    *lineBreaks = LineBreaks(utf16 ? utf16Text : source.bytes);
+  }
   switch (resolved) {
     case TextEncoding::Utf16Le:
     case TextEncoding::Utf16Be:
@@ -145,8 +149,9 @@ Source ReadSource(const std::string& path, std::size_t maxBytes) {
   return {ReadAll(file.get(), path, maxBytes), path};
 }
 
-ByteText PrepareBody(const Source& body, InputEncoding encoding, TextEncoding* chosen) {
-  return Prepare(body, "body", encoding, chosen, false);
+ByteText PrepareBody(const Source& body, InputEncoding encoding, TextEncoding* chosen,
+                     std::string* lineBreaks) {
+  return Prepare(body, "body", encoding, chosen, false, lineBreaks);
 }
 
 ByteText PrepareTitle(const Source& title, InputEncoding encoding, TextEncoding* chosen) {
@@ -176,6 +181,9 @@ Outcome SummarizeDocument(const Document& document, const EventHook& onEvents) {
   outcome.summary = controls.Text(Control::编辑框1);
   outcome.keywordLine = controls.Text(Control::标签3);
   outcome.statsLine = controls.Text(Control::标签2);
+  outcome.chosen = ws.selectionTable.RowCount();
+  outcome.byteSpans = SentenceSpans(document.body, ws.sentenceTable);
+  outcome.spans = ToCallerSpans(document.body, document.lineBreaks, outcome.byteSpans);
   outcome.keywords = std::move(ws.keywordTable);
   outcome.sentences = std::move(ws.sentenceTable);
   return outcome;

@@ -10,8 +10,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/detect_encoding.h"
+#include "run/sentence_spans.h"
 #include "state/controls.h"
 #include "state/text_language.h"
 #include "text/byte_text.h"
@@ -55,7 +57,10 @@ Source ReadSource(const std::string& path, std::size_t maxBytes = kMaxBodyBytes)
 // suggests --encoding gbk), and, with Auto, for bytes that are neither UTF-8 nor GB18030 (with
 // both offsets) or UTF-16 that does not decode. The empty text is a valid body. With `chosen`,
 // it stores the encoding the bytes were read in.
-ByteText PrepareBody(const Source& body, InputEncoding encoding, TextEncoding* chosen = nullptr);
+// With `lineBreaks`, it stores the body's line breaks as given (see LineBreaks in
+// run/sentence_spans.h), for counting sentence spans in the caller's code points.
+ByteText PrepareBody(const Source& body, InputEncoding encoding, TextEncoding* chosen = nullptr,
+                     std::string* lineBreaks = nullptr);
 
 // PrepareTitle does the same checks on the whole title text and keeps its first line only.
 ByteText PrepareTitle(const Source& title, InputEncoding encoding, TextEncoding* chosen = nullptr);
@@ -69,6 +74,7 @@ struct Document {
   ByteText title;      // 标题框, engine bytes
   ByteText body;       // 内容框, engine bytes with CR LF line breaks
   int limitIndex = 0;  // 组合框1
+  std::string lineBreaks = {};  // the body's line breaks as the caller gave them, in order
 };
 
 // Outcome is what a run leaves on the window and in the work tables.
@@ -79,6 +85,11 @@ struct Outcome {
   ByteText statsLine;    // 标签2
   WorkTable keywords{2};
   WorkTable sentences{3};
+  int chosen = 0;  // the summary holds the sentences ranked 1 to chosen (the selection table)
+  // Where each row of `sentences` stands in the body: engine bytes, and code points of the body
+  // as the caller gave it (Document::lineBreaks); nothing for an empty row.
+  std::vector<std::optional<ByteSpan>> byteSpans;
+  std::vector<std::optional<CodePointSpan>> spans;
 };
 
 // EventHook sees the controls whenever the run lets the window handle its events (about every
@@ -87,7 +98,8 @@ struct Outcome {
 using EventHook = std::function<void(const HeadlessControls&)>;
 
 // SummarizeDocument runs one Summarize on fresh controls and a fresh workspace, so that every
-// document starts from the window's start-up state, and returns what the run left. The hook, if
+// document starts from the window's start-up state, and returns what the run left, with the
+// span of every sentence. The hook, if
 // any, only watches: the outcome is the same with or without one.
 Outcome SummarizeDocument(const Document& document, const EventHook& onEvents = {});
 

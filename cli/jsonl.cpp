@@ -113,7 +113,8 @@ Answer AnswerLine(std::string_view line, long long lineNumber, int defaultLimit,
     const std::string where = "line " + std::to_string(lineNumber);
     try {
       document.title = PrepareTitle({std::move(request.title), where}, InputEncoding::Utf8);
-      document.body = PrepareBody({std::move(request.body), where}, InputEncoding::Utf8);
+      document.body = PrepareBody({std::move(request.body), where}, InputEncoding::Utf8,
+                                  nullptr, &document.lineBreaks);
     } catch (const InputError& e) {
       request.error = e.what();
     }

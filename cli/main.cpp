@@ -36,6 +36,7 @@ struct Options {
   int limit = 200;
   std::string encoding = "auto";
   bool json = false;
+  bool html = false;
   std::string sample;
   std::string file = "-";
   bool jsonl = false;
@@ -87,6 +88,7 @@ sumvelo::cli::Document LoadDocument(const Options& options, CLI::App& app) {
     const auto& article = SampleArticle(options.sample);
     document.title = TitleToEngine(article.headline);
     document.body = BodyToEngine(article.body);
+    document.lineBreaks = sumvelo::LineBreaks(article.body);
     return document;
   }
   TextEncoding chosen{};
@@ -101,7 +103,7 @@ sumvelo::cli::Document LoadDocument(const Options& options, CLI::App& app) {
     if (options.verbose) Tell(*title, "title", chosen);
   }
   const Source body = ReadSource(options.file, options.maxBodyBytes);
-  document.body = PrepareBody(body, encoding, &chosen);
+  document.body = PrepareBody(body, encoding, &chosen, &document.lineBreaks);
   if (options.verbose) Tell(body, "body", chosen);
   return document;
 }
@@ -221,7 +223,12 @@ int main(int argc, char** argv) {
           ->check(CLI::IsMember({"auto", "utf-8", "gbk"}))
           ->capture_default_str();
   app.add_flag("--json", options.json,
-               "Print one JSON object with the results and the keyword and sentence tables");
+               "Print one JSON object with the results and the keyword and sentence tables, "
+               "each sentence with its place in the body (\"start\", \"end\": code points)");
+  app.add_flag("--html", options.html,
+               "Print a web page (UTF-8 HTML, self-contained): the title, the summary, the "
+               "keyword and length lines, and the article with the chosen sentences marked and "
+               "the keywords underlined");
   auto* sample = app.add_option("--sample", options.sample, "Summarize a built-in article")
                      ->check(CLI::IsMember({"default", "two", "three"}));
   auto* file = app.add_option("FILE", options.file,
@@ -253,6 +260,10 @@ int main(int argc, char** argv) {
     return Fail(std::string(e.what()) + " (see sumvelo --help)");
   }
 
+  if (options.html && (options.json || options.jsonl)) {
+    return Fail(std::string("--html cannot be combined with ") +
+                (options.json ? "--json" : "--jsonl") + ": choose one output");
+  }
   if (options.jsonl) {
     if (encodingOption->count() > 0 && options.encoding == "gbk") {
       return Fail("--jsonl reads JSON, which is UTF-8; --encoding gbk does not apply");
@@ -270,6 +281,8 @@ int main(int argc, char** argv) {
   const sumvelo::cli::Outcome outcome = Summarize(document);
   if (options.json) {
     std::cout << sumvelo::cli::ResultJson(document, options.limit, outcome).dump(2) << '\n';
+  } else if (options.html) {
+    std::cout << sumvelo::cli::HtmlText(document, outcome);
   } else {
     const InputEncoding encoding =
         options.encoding == "gbk" ? InputEncoding::Gb18030 : InputEncoding::Utf8;

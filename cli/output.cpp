@@ -1,6 +1,8 @@
 #include "cli/output.h"
 
 #include "encoding/gb18030.h"
+#include "html/html_page.h"
+#include "text/numbers.h"
 
 namespace sumvelo::cli {
 
@@ -36,9 +38,18 @@ nlohmann::ordered_json ResultJson(const Document& document, int limit, const Out
   }
   nlohmann::ordered_json sentences = nlohmann::ordered_json::array();
   for (int row = 0; row < outcome.sentences.RowCount(); ++row) {
+    nlohmann::ordered_json start = nullptr, end = nullptr;
+    if (static_cast<std::size_t>(row) < outcome.spans.size()) {
+      if (const auto& span = outcome.spans[static_cast<std::size_t>(row)]) {
+        start = span->start;
+        end = span->end;
+      }
+    }
     sentences.push_back({{"text", cell(outcome.sentences, row, 0)},
                          {"rank", cell(outcome.sentences, row, 1)},
-                         {"seq", cell(outcome.sentences, row, 2)}});
+                         {"seq", cell(outcome.sentences, row, 2)},
+                         {"start", std::move(start)},
+                         {"end", std::move(end)}});
   }
   nlohmann::ordered_json result;
   result["title"] = FromEngine(document.title);
@@ -50,6 +61,27 @@ nlohmann::ordered_json ResultJson(const Document& document, int limit, const Out
   result["keywords"] = std::move(keywords);
   result["sentences"] = std::move(sentences);
   return result;
+}
+
+std::string HtmlText(const Document& document, const Outcome& outcome) {
+  using encoding::FromEngine;
+  html::Page page;
+  page.title = FromEngine(document.title);
+  page.body = FromEngine(document.body);
+  page.summary = FromEngine(outcome.summary);
+  page.keywordLine = FromEngine(outcome.keywordLine);
+  page.statsLine = FromEngine(outcome.statsLine);
+  page.language = LanguageName(outcome.language);
+  // The page's article has LF line breaks: count the spans in it.
+  const auto spans = ToCallerSpans(document.body, page.body, outcome.byteSpans);
+  for (int row = 0; row < outcome.sentences.RowCount(); ++row) {
+    const int rank = TextToInteger(outcome.sentences.CellView(row, 1));
+    const auto& span = spans[static_cast<std::size_t>(row)];
+    if (rank >= 1 && rank <= outcome.chosen && span) {
+      page.chosen.push_back({span->start, span->end, rank});
+    }
+  }
+  return html::HtmlPage(page);
 }
 
 }  // namespace sumvelo::cli

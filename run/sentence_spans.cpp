@@ -431,6 +431,20 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
   return spans;
 }
 
+std::string LineBreaks(std::string_view text) {
+  std::string breaks;
+  for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
+       at = text.find_first_of("\r\n", at + 1)) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+      breaks += "\r\n";
+      ++at;
+    } else {
+      breaks += text[at];
+    }
+  }
+  return breaks;
+}
+
 std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     ByteView body, std::string_view original, const std::vector<std::optional<ByteSpan>>& spans) {
   // Every span edge as (byte offset, is an end, entry), walked through in byte order.

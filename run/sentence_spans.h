@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,5 +61,9 @@ struct CodePointSpan {
 // breaks in `original` than in `body`, the missing ones count as CR LF.
 std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     ByteView body, std::string_view original, const std::vector<std::optional<ByteSpan>>& spans);
+
+// LineBreaks returns the line breaks of `text` (UTF-8 or GB18030) in order, each as it stands
+// ("\n", "\r\n" or "\r"): all that ToCallerSpans reads of the caller's text.
+std::string LineBreaks(std::string_view text);
 
 }  // namespace sumvelo
