@@ -12,14 +12,25 @@
 #include <thread>
 #include <vector>
 
+#include "api/json_lines.h"
+#include "api/prepare_text.h"
+#include "api/result_json.h"
 #include "cli/batch.h"
-#include "cli/jsonl.h"
-#include "cli/output.h"
 #include "encoding/gb18030.h"
 #include "tests/cli/cli_process.h"
 
 namespace sumvelo::cli {
 namespace {
+
+using api::Answer;
+using api::AnswerLine;
+using api::Document;
+using api::LimitIndex;
+using api::MaxLineBytes;
+using api::ParseRequest;
+using api::Request;
+using api::ResultJson;
+using api::SummarizeDocument;
 
 const std::string kChinese =
     "城市公园的改造工程昨天全面完工。\n"

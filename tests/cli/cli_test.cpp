@@ -16,14 +16,21 @@
 #include <string>
 #include <vector>
 
-#include "cli/document.h"
-#include "cli/output.h"
+#include "api/outcome.h"
+#include "api/prepare_text.h"
+#include "api/result_json.h"
 #include "encoding/gb18030.h"
 #include "samples/builtin_texts.h"
 #include "tests/cli/cli_process.h"
 
 namespace sumvelo::cli {
 namespace {
+
+using api::Document;
+using api::LimitIndex;
+using api::Outcome;
+using api::ResultJson;
+using api::SummarizeDocument;
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;

@@ -689,7 +689,14 @@ void MainWindowTest::droppedFileLoadsBody_data() {
   QTest::newRow("GB18030 four-byte") << QByteArray("\xB5\xC4\x94\x39\xFC\x36")
                                      << QStringLiteral("的😀");
   QTest::newRow("neither") << QByteArray("abc\xFF\xFE") << "";
-  QTest::newRow("zero bytes (UTF-16)") << QByteArray("a\0b\0", 4) << "";
+  QTest::newRow("zero bytes (UTF-16 without a byte-order mark)") << QByteArray("a\0b\0", 4) << "";
+  // UTF-16 with its byte-order mark, both byte orders: 中文的 LF 第二行.
+  QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE\x2D\x4E\x87\x65\x84\x76\x0A\x00"
+                                           "\x2C\x7B\x8C\x4E\x4C\x88", 16) << zh;
+  QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\x4E\x2D\x65\x87\x76\x84\x00\x0A"
+                                           "\x7B\x2C\x4E\x8C\x88\x4C", 16) << zh;
+  QTest::newRow("UTF-16 LE, lone surrogate") << QByteArray("\xFF\xFE\x2D\x4E\x00\xD8", 6) << "";
+  QTest::newRow("UTF-8 mark, then GBK") << QByteArray("\xEF\xBB\xBF\xD6\xD0\xCE\xC4") << "";
 }
 
 void MainWindowTest::droppedFileLoadsBody() {
