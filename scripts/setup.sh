@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   hyperfine
   python3
+  chromium
 )
 
 missing=()
