@@ -391,8 +391,8 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
     std::size_t scan = from;
     std::size_t stop = from + std::min(kSeedScanBytes, body.size() - from);
     for (int attempt = 0; attempt < kPlacementTries; ++attempt) {
-      // A better place than one found already opens as the sentence does.
-      const auto seed = FindSeed(body, scan, stop, sentence, best.matched ? 1 : kSeedCount);
+      // Another place than the first one found opens as the sentence does.
+      const auto seed = FindSeed(body, scan, stop, sentence, attempt == 0 ? kSeedCount : 1);
       if (!seed) break;
       if (attempt == 0 && seed->second == 0) {  // the sentence as it stands in the body
         const ByteView rest = body.substr(seed->first);
@@ -419,12 +419,14 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
         const std::size_t further = best.span.end + 4 * sentence.units.size() + kBetterPlaceBytes;
         stop = std::min(stop, std::min(further, body.size()));
       }
-      // Look again after what this place held: its opening stands there once more.
+      // Look again from the next character: the sentence may open inside what this place held.
       std::size_t n;
       UnitAt(body, seed->first, n);
-      scan = std::max(seed->first + n, placed.span.end);
+      scan = seed->first + n;
     }
-    if (best.matched == 0) continue;
+    // A place where not even half of the sentence stands is not where it came from; taking it
+    // would push every later sentence past its own.
+    if (best.matched == 0 || 2 * best.matched < sentence.core) continue;
     span = best.span;
     from = best.span.end;
   }

@@ -40,8 +40,9 @@ struct ByteSpan {
 // span of the one before, so spans never overlap and rise with the sequence number.
 //
 // An empty row (a blanked repeat, or a sentence its lead-in cut emptied) has no span; neither has
-// a sentence whose opening characters stand nowhere after the span before it (a table that does
-// not come from this body). The cost is linear in the body's length.
+// a sentence of which not even half stands after the span before it (a table that does not come
+// from this body), nor a sentence that is only a full stop written in for a line break. The
+// cost is linear in the body's length.
 std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTable& sentences);
 
 // CodePointSpan is the stretch [start, end) of the caller's text, in Unicode code points from 0.

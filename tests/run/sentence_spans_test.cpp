@@ -137,6 +137,15 @@ TEST(SentenceSpans, EachKindOfRewriting) {
        "我们的𠮷野家今天开业了。\r\n𩸽鱼的价格𪚥也很合理。\r\n",
        {{"我们的𠮷野家今天开业了。", "我们的𠮷野家今天开业了。"},
         {"𩸽鱼的价格𪚥也很合理。", "𩸽鱼的价格𪚥也很合理。"}}},
+      {"a sentence that also opens inside the line before it, and a later copy of its line",
+       "Hark!\r\n\"I look, you look, he looks; we look, ye look, they look.\"\r\n"
+       "\"Upon my soul, he's been studying the Grammar!\"\r\n"
+       "\"I look, you look, he looks; we look, ye look, they look.\"\r\n",
+       {{"you look, he looks;", "you look, he looks;"},
+        {"ye look, they look.\"", "ye look, they look.\""},
+        {"he is been studying the Grammar!", "he's been studying the Grammar!"},
+        {"", "(none)"},
+        {"", "(none)"}}},
       {"a lead-in cut that empties a sentence leaves it without a span",
        "In the morning,x〓The rest of the day was calm and sunny.\r\n",
        {{"", "(none)"},
