@@ -349,6 +349,21 @@ Placement Place(ByteView body, std::size_t from, std::size_t seed, std::size_t j
           {line.Offset(start), line.Offset(forward.last + 1)}};
 }
 
+// AsItStands places a sentence that stands in the body at byte `at` as it is, or as it is but
+// for a closing stop written in for the line break there; nothing otherwise.
+std::optional<Placement> AsItStands(ByteView body, std::size_t at, ByteView text,
+                                    const Sentence& sentence) {
+  const ByteView rest = body.substr(at);
+  if (rest.starts_with(text)) return Placement{sentence.core, 0, {at, at + text.size()}};
+  if (sentence.core == sentence.units.size()) return std::nullopt;
+  const std::size_t coreBytes = text.size() - (sentence.units.back() < 0x80 ? 1 : 2);
+  if (rest.starts_with(text.substr(0, coreBytes)) &&
+      (coreBytes == rest.size() || rest[coreBytes] == '\r')) {
+    return Placement{sentence.core, 0, {at, at + coreBytes}};
+  }
+  return std::nullopt;
+}
+
 // PlaceStop places a sentence that is a full stop alone (what is left of a line holding only a
 // bracketed remark): on the first stop of the line that `from` ends or the next one, or nowhere
 // when that line has none and the stop was written in for its line break.
@@ -394,18 +409,9 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
       // Another place than the first one found opens as the sentence does.
       const auto seed = FindSeed(body, scan, stop, sentence, attempt == 0 ? kSeedCount : 1);
       if (!seed) break;
-      if (attempt == 0 && seed->second == 0) {  // the sentence as it stands in the body
-        const ByteView rest = body.substr(seed->first);
-        const bool stop = sentence.core < sentence.units.size();
-        const std::size_t coreBytes =
-            text.size() - (stop ? (sentence.units.back() < 0x80 ? 1 : 2) : 0);
-        if (rest.starts_with(text)) {
-          best = {sentence.core, 0, {seed->first, seed->first + text.size()}};
-          break;
-        }
-        if (stop && rest.starts_with(text.substr(0, coreBytes))
-            && (coreBytes == rest.size() || rest[coreBytes] == '\r')) {
-          best = {sentence.core, 0, {seed->first, seed->first + coreBytes}};  // stop written in
+      if (attempt == 0 && seed->second == 0) {
+        if (const auto asItStands = AsItStands(body, seed->first, text, sentence)) {
+          best = *asItStands;
           break;
         }
       }
