@@ -124,7 +124,8 @@ Answer AnswerLine(std::string_view line, long long lineNumber, int defaultLimit,
     const std::string where = "line " + std::to_string(lineNumber);
     try {
       document.title = PrepareTitle({request.title, where}, InputEncoding::Utf8);
-      document.body = PrepareBody({request.body, where}, InputEncoding::Utf8);
+      document.body = PrepareBody({request.body, where}, InputEncoding::Utf8, nullptr,
+                                  &document.lineBreaks);
     } catch (const InputError& e) {
       request.error = e.what();
     }

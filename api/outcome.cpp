@@ -5,6 +5,7 @@
 #include "encoding/gb18030.h"
 #include "run/summarize.h"
 #include "state/workspace.h"
+#include "text/numbers.h"
 
 namespace sumvelo::api {
 
@@ -21,6 +22,9 @@ Outcome SummarizeDocument(const Document& document, const EventHook& onEvents) {
   outcome.summary = controls.Text(Control::编辑框1);
   outcome.keywordLine = controls.Text(Control::标签3);
   outcome.statsLine = controls.Text(Control::标签2);
+  outcome.chosen = ws.selectionTable.RowCount();
+  outcome.spans = ToCallerSpans(document.body, document.lineBreaks,
+                                SentenceSpans(document.body, ws.sentenceTable));
   outcome.keywords = std::move(ws.keywordTable);
   outcome.sentences = std::move(ws.sentenceTable);
   return outcome;
@@ -53,8 +57,17 @@ Result ToResult(const Document& document, int limit, const Outcome& outcome) {
   }
   result.sentences.reserve(static_cast<std::size_t>(outcome.sentences.RowCount()));
   for (int row = 0; row < outcome.sentences.RowCount(); ++row) {
-    result.sentences.push_back({cell(outcome.sentences, row, 0), cell(outcome.sentences, row, 1),
-                                cell(outcome.sentences, row, 2)});
+    Sentence sentence{cell(outcome.sentences, row, 0), cell(outcome.sentences, row, 1),
+                      cell(outcome.sentences, row, 2)};
+    if (static_cast<std::size_t>(row) < outcome.spans.size()) {
+      if (const auto& span = outcome.spans[static_cast<std::size_t>(row)]) {
+        sentence.start = span->start;
+        sentence.end = span->end;
+      }
+    }
+    const int rank = TextToInteger(outcome.sentences.CellView(row, 1));
+    sentence.chosen = rank >= 1 && rank <= outcome.chosen;
+    result.sentences.push_back(std::move(sentence));
   }
   return result;
 }

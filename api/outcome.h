@@ -3,8 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "run/sentence_spans.h"
 #include "state/controls.h"
 #include "state/text_language.h"
 #include "sumvelo/sumvelo.h"
@@ -18,6 +22,7 @@ struct Document {
   ByteText title;      // 标题框, engine bytes
   ByteText body;       // 内容框, engine bytes with CR LF line breaks
   int limitIndex = 0;  // 组合框1
+  std::string lineBreaks = {};  // the body's line breaks as the caller gave them, in order
 };
 
 // Outcome is what a run leaves on the window and in the work tables.
@@ -28,6 +33,10 @@ struct Outcome {
   ByteText statsLine;    // 标签2
   WorkTable keywords{2};
   WorkTable sentences{3};
+  int chosen = 0;  // the summary holds the sentences ranked 1 to chosen (the selection table)
+  // Where each row of `sentences` stands in the body, in code points of the body as the caller
+  // gave it (Document::lineBreaks); nothing for an empty row.
+  std::vector<std::optional<CodePointSpan>> spans;
 };
 
 // EventHook sees the controls whenever the run lets the window handle its events (about every
@@ -36,7 +45,8 @@ struct Outcome {
 using EventHook = std::function<void(const HeadlessControls&)>;
 
 // SummarizeDocument runs one Summarize on fresh controls and a fresh workspace, so that every
-// document starts from the window's start-up state, and returns what the run left. The hook, if
+// document starts from the window's start-up state, and returns what the run left, with the
+// place of every sentence in the body. The hook, if
 // any, only watches: the outcome is the same with or without one.
 Outcome SummarizeDocument(const Document& document, const EventHook& onEvents = {});
 

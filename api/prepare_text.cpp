@@ -1,5 +1,7 @@
 #include "api/prepare_text.h"
 
+#include "run/sentence_spans.h"
+
 #include "encoding/gb18030.h"
 
 namespace sumvelo::api {
@@ -79,10 +81,14 @@ TextEncoding Resolve(const Source& source, std::string_view what, InputEncoding 
 
 // Prepare reads `source` as body or title text in the engine's bytes.
 ByteText Prepare(const Source& source, std::string_view what, InputEncoding encoding,
-                 TextEncoding* chosen, bool title) {
+                 TextEncoding* chosen, bool title, std::string* lineBreaks = nullptr) {
   std::string utf16Text;
   const TextEncoding resolved = Resolve(source, what, encoding, utf16Text);
   if (chosen) *chosen = resolved;
+  if (lineBreaks) {
+    const bool utf16 = resolved == TextEncoding::Utf16Le || resolved == TextEncoding::Utf16Be;
+    *lineBreaks = LineBreaks(utf16 ? std::string_view(utf16Text) : source.bytes);
+  }
   switch (resolved) {
     case TextEncoding::Utf16Le:
     case TextEncoding::Utf16Be:
@@ -101,8 +107,31 @@ ByteText Prepare(const Source& source, std::string_view what, InputEncoding enco
 
 }  // namespace
 
-ByteText PrepareBody(const Source& body, InputEncoding encoding, TextEncoding* chosen) {
-  return Prepare(body, "body", encoding, chosen, false);
+ByteText PrepareBody(const Source& body, InputEncoding encoding, TextEncoding* chosen,
+                     std::string* lineBreaks) {
+  return Prepare(body, "body", encoding, chosen, false, lineBreaks);
+}
+
+std::string BodyAsGiven(const Source& body, InputEncoding encoding) {
+  std::string utf16Text;
+  switch (Resolve(body, "body", encoding, utf16Text)) {
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+      return utf16Text;
+    case TextEncoding::Gb18030: {
+      CheckText(body, "body", InputEncoding::Gb18030);
+      std::string_view bytes = body.bytes;
+      if (bytes.starts_with("\x84\x31\x95\x33")) bytes.remove_prefix(4);
+      return encoding::Gb18030ToUtf8(bytes);
+    }
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8WithBom:
+      break;
+  }
+  CheckText(body, "body", InputEncoding::Utf8);
+  std::string_view bytes = body.bytes;
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return std::string(bytes);
 }
 
 ByteText PrepareTitle(const Source& title, InputEncoding encoding, TextEncoding* chosen) {

@@ -32,7 +32,15 @@ struct Source {
 // both offsets) or UTF-16 that does not decode. Messages begin "body (NAME) ", or "body " when
 // the source has no name. The empty text is a valid body. With `chosen`, it stores the
 // encoding the bytes were read in.
-ByteText PrepareBody(const Source& body, InputEncoding encoding, TextEncoding* chosen = nullptr);
+// With `lineBreaks`, it stores the body's line breaks as given (see LineBreaks in
+// run/sentence_spans.h), for counting sentence spans in the caller's code points.
+ByteText PrepareBody(const Source& body, InputEncoding encoding, TextEncoding* chosen = nullptr,
+                     std::string* lineBreaks = nullptr);
+
+// BodyAsGiven returns the body in UTF-8 as the caller gave it: a byte-order mark dropped, the
+// line breaks left as they are, so that sentence spans index its code points. It reads and
+// checks the bytes as PrepareBody does and throws the same InputError.
+std::string BodyAsGiven(const Source& body, InputEncoding encoding);
 
 // PrepareTitle does the same checks on the whole title text ("title (NAME) ..." in messages)
 // and keeps its first line only.

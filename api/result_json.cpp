@@ -13,7 +13,16 @@ json ResultJson(const Result& result) {
   }
   json sentences = json::array();
   for (const Sentence& s : result.sentences) {
-    sentences.push_back({{"text", s.text}, {"rank", s.rank}, {"seq", s.seq}});
+    json start = nullptr, end = nullptr;
+    if (s.start >= 0 && s.end >= 0) {
+      start = s.start;
+      end = s.end;
+    }
+    sentences.push_back({{"text", s.text},
+                         {"rank", s.rank},
+                         {"seq", s.seq},
+                         {"start", std::move(start)},
+                         {"end", std::move(end)}});
   }
   json out;
   out["title"] = result.title;

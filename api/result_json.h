@@ -11,8 +11,9 @@ namespace sumvelo::api {
 
 // ResultJson returns the object
 //   {"title", "limit", "language", "summary", "keyword_line", "stats_line",
-//    "keywords": [{"term", "weight"}], "sentences": [{"text", "rank", "seq"}]}
-// with the result's texts, rows in the result's order.
+//    "keywords": [{"term", "weight"}], "sentences": [{"text", "rank", "seq", "start", "end"}]}
+// with the result's texts, rows in the result's order; "start" and "end" are null for a sentence
+// without a span.
 nlohmann::ordered_json ResultJson(const Result& result);
 
 // ResultJson of a document's outcome is ResultJson(ToResult(document, limit, outcome)).

@@ -6,6 +6,7 @@
 #include "api/prepare_text.h"
 #include "encoding/byte_limit.h"
 #include "encoding/gb18030.h"
+#include "html/html_page.h"
 #include "sumvelo/sumvelo.h"
 
 #ifndef SUMVELO_VERSION
@@ -53,7 +54,8 @@ Result Summarize(const Document& document, const Watch& watch) {
   boxes.title = api::PrepareTitle({document.title, document.title_source}, encoding, &chosen);
   if (watch.read) watch.read("title", encoding::EncodingName(chosen));
   CheckSize(document.body, document.body_source, "body", document.max_body_bytes);
-  boxes.body = api::PrepareBody({document.body, document.body_source}, encoding, &chosen);
+  boxes.body = api::PrepareBody({document.body, document.body_source}, encoding, &chosen,
+                                &boxes.lineBreaks);
   if (watch.read) watch.read("body", encoding::EncodingName(chosen));
 
   api::EventHook onEvents;
@@ -63,6 +65,22 @@ Result Summarize(const Document& document, const Watch& watch) {
     };
   }
   return api::ToResult(boxes, document.limit, api::SummarizeDocument(boxes, onEvents));
+}
+
+std::string ToHtml(const Document& document, const Result& result) {
+  CheckSize(document.body, document.body_source, "body", document.max_body_bytes);
+  html::Page page;
+  page.title = result.title;
+  page.body = api::BodyAsGiven({document.body, document.body_source},
+                               ToInputEncoding(document.encoding));
+  page.summary = result.summary;
+  page.keywordLine = result.keyword_line;
+  page.statsLine = result.stats_line;
+  page.language = result.language;
+  for (const Sentence& s : result.sentences) {
+    if (s.chosen && s.start >= 0) page.chosen.push_back({s.start, s.end, std::stoi(s.rank)});
+  }
+  return html::HtmlPage(page);
 }
 
 }  // namespace sumvelo

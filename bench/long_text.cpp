@@ -17,6 +17,7 @@
 #include "bench/bench_texts.h"
 #include "bench/run_steps.h"
 #include "encoding/gb18030.h"
+#include "run/sentence_spans.h"
 #include "run/summarize.h"
 
 namespace sumvelo::bench {
@@ -76,8 +77,9 @@ int Main(int argc, char** argv) {
 
   ResetPeakMemory();
   const std::size_t before = CurrentMemoryBytes();
-  std::vector<double> times;
+  std::vector<double> times, spanTimes;
   ByteText keywordLine;
+  std::size_t placed = 0, sentences = 0;
   for (int r = 0; r < runs; ++r) {
     HeadlessControls controls;
     LoadControls(controls, doc);
@@ -86,11 +88,25 @@ int Main(int argc, char** argv) {
     literal ? SummarizeLiteral(ws) : Summarize(ws);
     times.push_back(Seconds(Clock::now() - start));
     keywordLine = controls.Text(Control::标签3);
+    const auto spansStart = Clock::now();
+    const auto spans = ToCallerSpans(doc.body, doc.body, SentenceSpans(doc.body, ws.sentenceTable));
+    spanTimes.push_back(Seconds(Clock::now() - spansStart));
+    sentences = 0;
+    for (int row = 0; row < ws.sentenceTable.RowCount(); ++row) {
+      sentences += ws.sentenceTable.CellView(row, 0).empty() ? 0 : 1;
+    }
+    placed = static_cast<std::size_t>(std::count_if(spans.begin(), spans.end(),
+                                                    [](const auto& s) { return s.has_value(); }));
   }
   const std::size_t peak = PeakMemoryBytes();
   std::sort(times.begin(), times.end());
+  std::sort(spanTimes.begin(), spanTimes.end());
   std::printf("Summarize, %d runs: min %.3f s, median %.3f s\n", runs, times.front(),
               times[times.size() / 2]);
+  std::printf("sentence spans after each run: min %.3f s, median %.3f s = %.2f%% of the run's "
+              "median (%zu of the %zu sentences that are not blank placed)\n",
+              spanTimes.front(), spanTimes[spanTimes.size() / 2],
+              100.0 * spanTimes[spanTimes.size() / 2] / times[times.size() / 2], placed, sentences);
   std::printf("peak resident memory during the runs: %.1f MB = %.1f x body size\n", peak / 1e6,
               static_cast<double>(peak) / static_cast<double>(doc.body.size()));
   std::printf("resident before the runs (program, body and title): %.1f MB; the runs added %.1f MB"

@@ -34,6 +34,7 @@ struct Options {
   int limit = 200;
   std::string encoding = "auto";
   bool json = false;
+  bool html = false;
   std::string sample;
   std::string file = "-";
   bool jsonl = false;
@@ -257,7 +258,12 @@ int main(int argc, char** argv) {
           ->check(CLI::IsMember({"auto", "utf-8", "gbk"}))
           ->capture_default_str();
   app.add_flag("--json", options.json,
-               "Print one JSON object with the results and the keyword and sentence tables");
+               "Print one JSON object with the results and the keyword and sentence tables, "
+               "each sentence with its place in the body (\"start\", \"end\": code points)");
+  app.add_flag("--html", options.html,
+               "Print a web page (UTF-8 HTML, self-contained): the title, the summary, the "
+               "keyword and length lines, and the article with the chosen sentences marked and "
+               "the keywords underlined");
   auto* sample = app.add_option("--sample", options.sample, "Summarize a built-in article")
                      ->check(CLI::IsMember({"default", "two", "three"}));
   auto* file = app.add_option("FILE", options.file,
@@ -289,6 +295,10 @@ int main(int argc, char** argv) {
     return Fail(std::string(e.what()) + " (see sumvelo --help)");
   }
 
+  if (options.html && (options.json || options.jsonl)) {
+    return Fail(std::string("--html cannot be combined with ") +
+                (options.json ? "--json" : "--jsonl") + ": choose one output");
+  }
   if (options.jsonl) {
     if (encodingOption->count() > 0 && options.encoding == "gbk") {
       return Fail("--jsonl reads JSON, which is UTF-8; --encoding gbk does not apply");
@@ -297,15 +307,19 @@ int main(int argc, char** argv) {
   }
 
   sumvelo::Result result;
+  std::string page;
   try {
     bool hasTitle = false;
     const sumvelo::Document document = LoadDocument(options, app, hasTitle);
     result = Summarize(document, options.verbose && options.sample.empty(), hasTitle);
+    if (options.html) page = sumvelo::ToHtml(document, result);
   } catch (const sumvelo::InputError& e) {
     return Fail(e.what());
   }
   if (options.json) {
     std::cout << sumvelo::ToJson(result, 2) << '\n';
+  } else if (options.html) {
+    std::cout << page;
   } else {
     std::cout << PlainText(result, options.encoding == "gbk");
   }

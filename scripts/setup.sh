@@ -15,6 +15,7 @@ packages=(
   python3
   python3-dev pybind11-dev python3-pybind11 python3-distributed
   dpkg-dev file lintian desktop-file-utils librsvg2-bin man-db bash-completion
+  chromium
 )
 
 missing=()

@@ -1,12 +1,14 @@
 // sumvelo-gui: opens the main window on the default article.
 //
 // Two options, left out of --help, drive the window without a mouse (scripts/screenshot.sh):
-//   --demo=default|two|three  clicks the sample button (none for default), then 开始摘要
+//   --demo=default|two|three  clicks the sample button (none for default), then 开始摘要, and
+//                             scrolls the body box to the first sentence the run marked
 //   --screenshot=FILE         after the demo, saves the window as FILE and quits
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -18,6 +20,20 @@ namespace {
 
 void Click(sumvelo::MainWindow& window, const char* name) {
   if (auto* button = window.findChild<QPushButton*>(QString::fromUtf8(name))) button->click();
+}
+
+// ShowFirstMark scrolls the body box to the first chosen sentence the run marked.
+void ShowFirstMark(sumvelo::MainWindow& window) {
+  auto* body = window.findChild<QPlainTextEdit*>(QStringLiteral("内容框"));
+  if (body == nullptr) return;
+  for (const QTextEdit::ExtraSelection& mark : body->extraSelections()) {
+    if (!mark.format.hasProperty(QTextFormat::BackgroundBrush)) continue;
+    QTextCursor at(body->document());
+    at.setPosition(mark.cursor.selectionStart());
+    body->setTextCursor(at);
+    body->centerCursor();
+    return;
+  }
 }
 
 }  // namespace
@@ -58,7 +74,10 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(100, &window, [&] {
       if (sample == "two") Click(window, "按钮2");
       if (sample == "three") Click(window, "按钮3");
-      if (parser.isSet(demo)) Click(window, "摘要");
+      if (parser.isSet(demo)) {
+        Click(window, "摘要");
+        ShowFirstMark(window);
+      }
       if (!parser.isSet(screenshot)) return;
       QApplication::processEvents();
       const QString file = parser.value(screenshot);

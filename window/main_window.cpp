@@ -1,13 +1,20 @@
 #include "window/main_window.h"
 
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -18,8 +25,10 @@
 
 #include "encoding/detect_encoding.h"
 #include "encoding/gb18030.h"
+#include "run/sentence_spans.h"
 #include "run/summarize.h"
 #include "samples/builtin_texts.h"
+#include "text/numbers.h"
 
 namespace sumvelo {
 namespace {
@@ -62,6 +71,29 @@ QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect place) {
   e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   e->setTabChangesFocus(true);
   return e;
+}
+
+// How the body box marks a run: the chosen sentences on a soft yellow, the keywords underlined.
+QTextCharFormat ChosenFormat() {
+  QTextCharFormat format;
+  format.setBackground(QColor(255, 236, 153));
+  return format;
+}
+QTextCharFormat KeywordFormat() {
+  QTextCharFormat format;
+  format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  format.setUnderlineColor(QColor(194, 65, 12));
+  format.setForeground(QColor(150, 45, 0));
+  return format;
+}
+
+// A file name from a title: at most 40 characters, none that file systems refuse.
+QString FileNameFor(const QString& title) {
+  QString name = title.left(40).trimmed();
+  for (QChar& c : name) {
+    if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.unicode() < 0x20) c = u'_';
+  }
+  return (name.isEmpty() ? QStringLiteral("摘要") : name) + QStringLiteral(".html");
 }
 
 // The text of a multi-line box with every paragraph and line separator as "\n".
@@ -143,6 +175,26 @@ MainWindow::MainWindow(QWidget* parent)
   connect(按钮3_, &QPushButton::clicked, this, &MainWindow::LoadSampleThree);
   connect(按钮1_, &QPushButton::clicked, this, &MainWindow::ClearFields);
 
+  // Marks belong to the text they were made for: any change of the body removes them.
+  connect(内容框_, &QPlainTextEdit::textChanged, this, &MainWindow::ClearMarks);
+
+  saveAction_ = new QAction(QStringLiteral("另存为网页…"), this);
+  saveAction_->setObjectName(QStringLiteral("另存为网页"));
+  saveAction_->setShortcut(QKeySequence::Save);
+  saveAction_->setShortcutContext(Qt::WindowShortcut);
+  saveAction_->setEnabled(false);
+  addAction(saveAction_);
+  connect(saveAction_, &QAction::triggered, this, [this] { SaveAsWebPage(); });
+  编辑框1_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(编辑框1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    std::unique_ptr<QMenu> menu(SummaryContextMenu());
+    menu->exec(编辑框1_->viewport()->mapToGlobal(at));
+  });
+  chooseSaveFile_ = [this](const QString& suggested) {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("另存为网页"), suggested,
+                                        QStringLiteral("网页 (*.html *.htm)"));
+  };
+
   const samples::Article& article = samples::DefaultArticle();
   WriteControlText(Control::标题框, encoding::TitleToEngine(article.headline));
   WriteControlText(Control::内容框, encoding::BodyToEngine(article.body));
@@ -153,12 +205,101 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::Summarize() {
-  if (closed_) return;
+  if (closed_ || workspace_.running) return;  // a press during a run is ignored
+  ClearMarks();
+  ForgetRun();
+  const ByteText body = ReadControlText(Control::内容框);
+  std::optional<TextLanguage> language;
   try {
-    sumvelo::Summarize(workspace_);
+    language = sumvelo::Summarize(workspace_);
   } catch (const RunAbandoned&) {
-    // The window was closed under the run; the program is ending.
+    return;  // the window was closed under the run; the program is ending
   }
+  if (!language || closed_ || ReadControlText(Control::内容框) != body) return;
+  lastPage_ = {};
+  lastPage_.language = *language == TextLanguage::Chinese   ? "chinese"
+                       : *language == TextLanguage::English ? "english"
+                                                            : "neither";
+  MarkRun(body);
+}
+
+void MainWindow::MarkRun(const ByteText& body) {
+  const QString shown = ShownText(Control::内容框);
+  lastPage_.title = ToUtf8(ShownText(Control::标题框));
+  lastPage_.body = ToUtf8(shown);
+  lastPage_.summary = ToUtf8(ShownText(Control::编辑框1));
+  lastPage_.keywordLine = ToUtf8(ShownText(Control::标签3));
+  lastPage_.statsLine = ToUtf8(ShownText(Control::标签2));
+
+  // Code point k of the body starts at QString index at[k] (a character outside the BMP takes
+  // two); a paragraph break is one code point and one position of the document.
+  std::vector<int> at;
+  for (int i = 0; i < shown.size(); ++i) {
+    if (!shown[i].isLowSurrogate()) at.push_back(i);
+  }
+  at.push_back(static_cast<int>(shown.size()));
+  const auto spans = ToCallerSpans(body, lastPage_.body, SentenceSpans(body, workspace_.sentenceTable));
+  const int chosen = workspace_.selectionTable.RowCount();
+  QList<QTextEdit::ExtraSelection> marks;
+  auto mark = [&](int from, int to, const QTextCharFormat& format) {
+    QTextCursor cursor(内容框_->document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    marks.append({cursor, format});
+  };
+  for (int row = 0; row < workspace_.sentenceTable.RowCount(); ++row) {
+    const auto& span = spans[static_cast<std::size_t>(row)];
+    const int rank = TextToInteger(workspace_.sentenceTable.CellView(row, 1));
+    if (!span || rank < 1 || rank > chosen || span->end >= static_cast<long long>(at.size())) {
+      continue;
+    }
+    lastPage_.chosen.push_back({span->start, span->end, rank});
+    mark(at[static_cast<std::size_t>(span->start)], at[static_cast<std::size_t>(span->end)],
+         ChosenFormat());
+  }
+  for (const std::string& term : html::ShownKeywords(lastPage_.keywordLine)) {
+    const QString word = FromUtf8(term);
+    for (qsizetype i = shown.indexOf(word, 0, Qt::CaseInsensitive); i >= 0;
+         i = shown.indexOf(word, i + word.size(), Qt::CaseInsensitive)) {
+      mark(static_cast<int>(i), static_cast<int>(i + word.size()), KeywordFormat());
+    }
+  }
+  内容框_->setExtraSelections(marks);
+  havePage_ = true;
+  saveAction_->setEnabled(true);
+}
+
+void MainWindow::ClearMarks() {
+  if (!内容框_->extraSelections().isEmpty()) 内容框_->setExtraSelections({});
+}
+
+void MainWindow::ForgetRun() {
+  havePage_ = false;
+  if (saveAction_) saveAction_->setEnabled(false);
+}
+
+QMenu* MainWindow::SummaryContextMenu() {
+  QMenu* menu = 编辑框1_->createStandardContextMenu();
+  menu->addSeparator();
+  menu->addAction(saveAction_);
+  return menu;
+}
+
+bool MainWindow::SaveAsWebPage() {
+  if (!havePage_) return false;
+  const QString path = chooseSaveFile_(FileNameFor(FromUtf8(lastPage_.title)));
+  if (path.isEmpty()) return false;
+  const std::string page = html::HtmlPage(lastPage_);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(page.data(), static_cast<qint64>(page.size())) !=
+          static_cast<qint64>(page.size())) {
+    QMessageBox::warning(this, QStringLiteral("无法保存网页"),
+                         QStringLiteral("无法写入“%1”：%2")
+                             .arg(QFileInfo(path).fileName(), file.errorString()));
+    return false;
+  }
+  return true;
 }
 
 void MainWindow::LoadSampleTwo() {
@@ -176,6 +317,8 @@ void MainWindow::LoadSampleThree() {
 }
 
 void MainWindow::ClearFields() {
+  ClearMarks();
+  ForgetRun();
   for (Control c : {Control::内容框, Control::编辑框1, Control::标题框, Control::标签1,
                     Control::标签2, Control::标签3}) {
     WriteControlText(c, ByteText());

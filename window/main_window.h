@@ -4,16 +4,20 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include <QString>
 #include <QWidget>
 
+#include "html/html_page.h"
 #include "state/controls.h"
 #include "state/workspace.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -34,6 +38,9 @@ class MainWindow : public QWidget, public Controls {
   // The commands, one per button.
   // Summarize runs the engine over the controls (a press during a run is ignored). When the
   // window is closed during the run, the run ends at once and the handler returns normally.
+  // After a run that ends with the body box as it began, the chosen sentences are marked in
+  // 内容框 with a soft background and the keywords of the keyword line underlined there, without
+  // changing its text; the next run, ClearFields or any change of the body removes the marks.
   void Summarize();
   // LoadSampleTwo writes 标题框, then empties 编辑框1, then writes 内容框.
   void LoadSampleTwo();
@@ -41,6 +48,20 @@ class MainWindow : public QWidget, public Controls {
   void LoadSampleThree();
   // ClearFields empties 内容框, 编辑框1, 标题框, 标签1, 标签2 and 标签3, in that order.
   void ClearFields();
+
+  // SaveAsWebPage (Ctrl+S, or "另存为网页…" in the summary box's context menu) writes the web page
+  // of the last run (html/html_page.h) as UTF-8 to the file the chooser gives; an empty choice
+  // writes nothing. It returns whether a page was written. Without a run since start-up or the
+  // last ClearFields there is no page: the command is disabled and returns false.
+  bool SaveAsWebPage();
+  // SaveFileChooser asks for the file to save to, given a suggested name; the default is a save
+  // dialog. Tests put their own in.
+  using SaveFileChooser = std::function<QString(const QString& suggested)>;
+  void SetSaveFileChooser(SaveFileChooser chooser) { chooseSaveFile_ = std::move(chooser); }
+  QAction* SaveAsWebPageAction() const { return saveAction_; }
+  // SummaryContextMenu returns the summary box's context menu: the box's own entries and
+  // "另存为网页…". The caller owns it.
+  QMenu* SummaryContextMenu();
 
   // LoadBodyFile replaces the body box's text with the file's, its encoding told from its bytes
   // (see encoding::DetectEncoding): UTF-16 after its byte-order mark, UTF-8 (a leading
@@ -69,6 +90,12 @@ class MainWindow : public QWidget, public Controls {
   QString ShownText(Control c) const;
   void SetShownText(Control c, const QString& text);
   void FitFrameAndCentre();
+  // MarkRun keeps the run's page and marks its chosen sentences and keywords in 内容框; `body`
+  // is what the run read from it.
+  void MarkRun(const ByteText& body);
+  // ClearMarks removes the marks from 内容框.
+  void ClearMarks();
+  void ForgetRun();
 
   QPushButton* 按钮3_;
   QPushButton* 按钮2_;
@@ -92,6 +119,10 @@ class MainWindow : public QWidget, public Controls {
   std::array<Written, kControlCount> written_;
 
   Workspace workspace_{*this};  // the work tables persist from run to run
+  html::Page lastPage_;         // the web page of the last run
+  bool havePage_ = false;
+  QAction* saveAction_ = nullptr;
+  SaveFileChooser chooseSaveFile_;
   bool closed_ = false;
   bool frameFitted_ = false;
 };

@@ -62,6 +62,18 @@ struct Sentence {
   std::string text;  // the sentence as rewritten by the run; empty for a blanked repeat
   std::string rank;  // its rank from "1", as text
   std::string seq;   // its sequence number in body order, as text
+  // Where the sentence stands in the body: half-open offsets [start, end) in Unicode code points
+  // into the body as it was given (after a byte-order mark, before its line breaks were made
+  // CR LF; a UTF-16 or GBK body counted in its characters), so that body[start:end] in Python
+  // is the stretch the sentence came from. It is the smallest stretch that holds the sentence's
+  // characters in order: it may hold what the run dropped (a bracketed remark, a connective),
+  // not what the run wrote in (the full stop for a line break, " is " for "'s "), and never a
+  // line break. Spans rise with seq and do not overlap. Both are -1 for a sentence without
+  // one: a blanked repeat (empty text), or one that holds nothing of the body (a full stop
+  // written in for a line break after a removed remark).
+  long long start = -1;
+  long long end = -1;
+  bool chosen = false;  // the summary holds it (its rank is within the ones that fit the limit)
 };
 
 // Result is what one run shows and leaves in its tables. Every text is UTF-8; a character the
@@ -109,7 +121,8 @@ SUMVELO_EXPORT Result Summarize(const Document& document, const Watch& watch = {
 
 // ToJson returns the result as one JSON object on one line, without a line feed:
 //   {"title","limit","language","summary","keyword_line","stats_line",
-//    "keywords":[{"term","weight"}],"sentences":[{"text","rank","seq"}]}
+//    "keywords":[{"term","weight"}],"sentences":[{"text","rank","seq","start","end"}]}
+// where "start" and "end" are the sentence's span as numbers, or null when it has none.
 // This is the object of a `sumvelo --jsonl` answer (which puts "id" before it when given).
 SUMVELO_EXPORT std::string ToJson(const Result& result);
 
@@ -117,6 +130,14 @@ SUMVELO_EXPORT std::string ToJson(const Result& result);
 // `indent` more spaces, without a final line feed; `sumvelo --json` prints ToJson(result, 2)
 // and a line feed. A negative indent gives the one-line form.
 SUMVELO_EXPORT std::string ToJson(const Result& result, int indent);
+
+// ToHtml returns the web page of `result`, the result of Summarize(document): one self-contained
+// UTF-8 HTML5 page (styles inline, no scripts, nothing loaded from elsewhere) with the title,
+// the summary, the keyword line and the length line, then the whole article, one paragraph per
+// line, each chosen sentence a <mark class="chosen" data-rank="N"> and each occurrence of a
+// keyword of the keyword line a <span class="keyword">. Every character of the texts is
+// escaped. It reads the body as Summarize does and throws the same InputError for it.
+SUMVELO_EXPORT std::string ToHtml(const Document& document, const Result& result);
 
 // JsonLinesOptions are the settings of a JSON Lines batch (see AnswerJsonLines).
 struct JsonLinesOptions {

@@ -298,5 +298,104 @@ TEST_F(ApiTest, VersionIsWhatTheCommandLineSays) {
   EXPECT_EQ(Sumvelo({"--version"}).out, "sumvelo " + std::string(Version()) + "\n");
 }
 
+// CodePoints splits UTF-8 into its code points, each kept as its bytes.
+std::vector<std::string> CodePoints(std::string_view utf8) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    out.emplace_back(utf8.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+// Every sentence's start and end cut its stretch out of the body as given, whatever its encoding
+// and line breaks: the same stretches for UTF-8 with LF, UTF-8 with a byte-order mark and CR LF,
+// and UTF-16 LE. The chosen sentences are the ones the summary holds.
+TEST(SentenceSpans, CutTheSentencesOutOfTheBodyAsGiven) {
+  std::string crlf;
+  for (char c : kChinese) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::string utf16 = "\xFF\xFE";
+  for (const std::string& cp : CodePoints(kChinese)) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(cp[k]) & 0x3F; };
+    const unsigned u = cp.size() == 1 ? static_cast<unsigned char>(cp[0])
+                                      : (static_cast<unsigned char>(cp[0]) & 0x0F) << 12 |
+                                            b(1) << 6 | b(2);
+    utf16 += static_cast<char>(u & 0xFF);
+    utf16 += static_cast<char>(u >> 8);
+  }
+  const Result lf = Summarize({.body = kChinese});
+  const std::vector<std::string> text = CodePoints(kChinese);
+  auto slices = [](const Result& r, const std::vector<std::string>& cps) {
+    std::vector<std::string> out;
+    for (const Sentence& s : r.sentences) {
+      std::string slice;
+      const auto size = static_cast<long long>(cps.size());
+      for (long long k = s.start; k >= 0 && k < s.end && k < size; ++k) {
+        slice += cps[static_cast<std::size_t>(k)];
+      }
+      out.push_back(s.start < 0 ? "null" : slice);
+    }
+    return out;
+  };
+  const std::vector<std::string> expected = slices(lf, text);
+  std::vector<std::string> sorted = expected;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> lines = {"城市公园的改造工程昨天全面完工。",
+                                    "市民对城市公园的新设施十分满意，许多家庭在周末前来游玩。",
+                                    "城市公园今年新增了三处儿童乐园和一条环湖步道。",
+                                    "管理部门表示，",  // the run wrote 表示。 and cut there
+                                    "城市公园明年还将增加更多的儿童乐园。"};
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(sorted, lines);
+  for (const Sentence& s : lf.sentences) {
+    EXPECT_EQ(s.chosen, lf.summary.find(s.text) != std::string::npos) << s.text;
+  }
+  EXPECT_EQ(slices(Summarize({.body = "\xEF\xBB\xBF" + crlf}), CodePoints(crlf)), expected);
+  EXPECT_EQ(slices(Summarize({.body = utf16}), text), expected);
+  // The JSON gives the same numbers after "seq"; a blanked repeat gives null.
+  const Result repeated =
+      Summarize({.body = "城市公园的改造工程昨天全面完工。\n城市公园的改造工程昨天全面完工。\n"});
+  ASSERT_EQ(repeated.sentences.size(), 2u);
+  const json j = json::parse(ToJson(repeated));
+  int nulls = 0;
+  for (std::size_t k = 0; k < 2; ++k) {
+    const json& row = j["sentences"][k];
+    std::vector<std::string> keys;
+    for (auto it = row.begin(); it != row.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, std::vector<std::string>({"text", "rank", "seq", "start", "end"}));
+    if (row["start"].is_null()) {
+      ++nulls;
+      EXPECT_TRUE(row["end"].is_null());
+      EXPECT_EQ(row["text"], "");
+    } else {
+      EXPECT_EQ(row["start"], repeated.sentences[k].start);
+      EXPECT_EQ(row["end"], repeated.sentences[k].end);
+    }
+  }
+  EXPECT_EQ(nulls, 1);
+}
+
+TEST(ToHtml, MarksTheChosenSentencesOfTheBodyAsGiven) {
+  const Document document{.title = "城市公园", .body = "\xEF\xBB\xBF" + kChinese, .limit = 200};
+  const Result result = Summarize(document);
+  const std::string page = ToHtml(document, result);
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
+  EXPECT_NE(page.find("<h1>城市公园</h1>"), std::string::npos);
+  int chosen = 0;
+  for (const Sentence& s : result.sentences) {
+    if (!s.chosen) continue;
+    ++chosen;
+    EXPECT_NE(page.find("<mark class=\"chosen\" data-rank=\"" + s.rank + "\">"), std::string::npos)
+        << s.rank;
+  }
+  EXPECT_GT(chosen, 0);
+  EXPECT_EQ(page.find("\xEF\xBB\xBF"), std::string::npos);  // the byte-order mark is not text
+  Document bad = document;
+  bad.body = std::string("城市\0公园", 13);
+  EXPECT_THROW(ToHtml(bad, result), InputError);
+}
+
 }  // namespace
 }  // namespace sumvelo

@@ -72,7 +72,7 @@ json WithId(const json& id, const json& result) {
 // The --json result of one document, as SummarizeDocument gives it.
 json Expected(const std::string& title, const std::string& body, int limit) {
   Document document{encoding::TitleToEngine(title), encoding::BodyToEngine(body),
-                    *LimitIndex(limit)};
+                    *LimitIndex(limit), LineBreaks(body)};
   return ResultJson(document, limit, SummarizeDocument(document));
 }
 

@@ -247,12 +247,49 @@ TEST_F(CliTest, GbkInputGivesTheSameResultAndGbkPlainOutput) {
   EXPECT_EQ(gbk.out, encoding::Utf8ToGb18030(utf8.out));
 }
 
+// Slices returns, for every sentence of a --json result, the stretch of `body` (code points after
+// a byte-order mark) between its "start" and "end", or "null" for a sentence without them; and
+// removes "start" and "end" from the result.
+std::vector<std::string> Slices(json& result, std::string body) {
+  if (body.starts_with("\xEF\xBB\xBF")) body.erase(0, 3);
+  std::vector<std::size_t> at;  // byte offset of every code point, and of the end
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if ((static_cast<unsigned char>(body[i]) & 0xC0) != 0x80) at.push_back(i);
+  }
+  at.push_back(body.size());
+  std::vector<std::string> slices;
+  for (json& row : result["sentences"]) {
+    if (row["start"].is_null() || row["end"].is_null()) {
+      slices.push_back("null");
+    } else {
+      const auto start = row["start"].get<std::size_t>(), end = row["end"].get<std::size_t>();
+      EXPECT_LE(start, end);
+      EXPECT_LT(end, at.size());
+      slices.push_back(end < at.size() && start <= end ? body.substr(at[start], at[end] - at[start])
+                                                      : "(outside the body)");
+    }
+    row.erase("start");
+    row.erase("end");
+  }
+  return slices;
+}
+
+// A byte-order mark and the line break style change nothing but the offsets of the spans, which
+// count code points of the body as it was given: every span still cuts out the same stretch.
 TEST_F(CliTest, ByteOrderMarkAndLineBreakStylesDoNotChangeTheResult) {
-  const json lf = SumveloJson({}, kChinese);
-  EXPECT_EQ(SumveloJson({}, "\xEF\xBB\xBF" + kChinese), lf);
-  EXPECT_EQ(SumveloJson({}, Replace(kChinese, "\n", "\r\n")), lf);
-  EXPECT_EQ(SumveloJson({}, Replace(kChinese, "\n", "\r")), lf);
-  EXPECT_EQ(SumveloJson({"-"}, kChinese), lf);
+  json lf = SumveloJson({}, kChinese);
+  const std::vector<std::string> lfSlices = Slices(lf, kChinese);
+  EXPECT_NE(std::find(lfSlices.begin(), lfSlices.end(), "城市公园的改造工程昨天全面完工。"),
+            lfSlices.end());
+  for (const std::string& body :
+       {"\xEF\xBB\xBF" + kChinese, Replace(kChinese, "\n", "\r\n"), Replace(kChinese, "\n", "\r"),
+        "\xEF\xBB\xBF" + Replace(kChinese, "\n", "\r\n")}) {
+    SCOPED_TRACE(body);
+    json result = SumveloJson({}, body);
+    EXPECT_EQ(Slices(result, body), lfSlices);
+    EXPECT_EQ(result, lf);
+  }
+  EXPECT_EQ(SumveloJson({"-"}, kChinese), SumveloJson({}, kChinese));
 }
 
 TEST_F(CliTest, TitleIsTheFirstLineOfItsText) {
@@ -372,6 +409,100 @@ TEST(SummarizeDocument, EveryDocumentStartsFromTheStartUpState) {
   EXPECT_EQ(after.sentences.RowCount(), 0);
   const Outcome again = SummarizeDocument(chinese);
   EXPECT_EQ(ResultJson(chinese, 500, again), ResultJson(chinese, 500, first));
+}
+
+
+// Count returns how often `what` stands in `text`.
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// --html prints the page for every way of giving the text: one mark per chosen sentence (ranks
+// 1 to the number of them), each holding its sentence.
+TEST_F(CliTest, HtmlPageForSamplesFilesAndEveryEncoding) {
+  const std::string utf8 = Write("body.txt", kChinese);
+  const std::string gbk = Write("body-gbk.txt", encoding::Utf8ToGb18030(kChinese));
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("The river festival opened on Sunday with music along the river bank.\n"
+                            "Thousands watched the river boats pass the old bridge.\n")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  const std::string utf16File = Write("body-utf16.txt", utf16);
+  const struct {
+    std::vector<std::string> args;
+    std::string mustHold;
+  } cases[] = {
+      {{"--sample", "two"}, "<mark class=\"chosen\" data-rank=\"1\">"},
+      {{utf8}, "城市公园的改造工程昨天全面完工。"},
+      {{"--encoding", "utf-8", utf8}, "城市公园的改造工程昨天全面完工。"},
+      {{"--encoding", "gbk", "--title", encoding::Utf8ToGb18030("城市公园"), gbk}, "<h1>城市公园</h1>"},
+      {{"--encoding", "auto", gbk}, "城市公园的改造工程昨天全面完工。"},
+      {{utf16File}, "river"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--html");
+    SCOPED_TRACE(args.back() + " " + args.front());
+    const Process run = Sumvelo(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.starts_with("<!DOCTYPE html>\n")) << run.out.substr(0, 80);
+    EXPECT_NE(run.out.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(run.out.find(c.mustHold), std::string::npos);
+    EXPECT_TRUE(encoding::FindInvalidUtf8(run.out) == std::nullopt);
+    EXPECT_EQ(Count(run.out, "<script"), 0u);
+    // As many marks as the summary has sentences, ranked from 1 up.
+    std::vector<std::string> jsonArgs = c.args;
+    const json result = SumveloJson(jsonArgs);
+    std::size_t chosen = 0;
+    for (const json& row : result["sentences"]) {
+      // As the summary shows it: without double quotation marks, "；" as "。".
+      std::string text = Replace(Replace(Replace(row["text"], "“", ""), "”", ""), "\"", "");
+      text = Replace(text, "；", "。");
+      if (!text.empty() && result["summary"].get<std::string>().find(text) != std::string::npos) {
+        ++chosen;
+      }
+    }
+    EXPECT_GT(chosen, 0u);
+    EXPECT_EQ(Count(run.out, "<mark class=\"chosen\""), chosen);
+    for (std::size_t rank = 1; rank <= chosen; ++rank) {
+      EXPECT_EQ(Count(run.out, "data-rank=\"" + std::to_string(rank) + "\""), 1u) << rank;
+    }
+    EXPECT_EQ(Count(run.out, "<mark"), Count(run.out, "</mark>"));
+    // Keyword spans (and the legend's swatch) are closed.
+    EXPECT_EQ(Count(run.out, "<span class=\"keyword\">") + 1, Count(run.out, "</span>"));
+  }
+}
+
+TEST_F(CliTest, HtmlEscapesMarkupInTitleAndBody) {
+  const std::string body =
+      "<script>alert(1)</script>城市公园的改造工程昨天全面完工。\n"
+      "市民对城市公园的<img src=x onerror=alert(2)>新设施十分满意 &amp; 许多家庭前来游玩。\n"
+      "城市公园今年新增了三处儿童乐园和一条环湖步道。\n";
+  const Process run = Sumvelo({"--title", "<b>城市公园</b>", "--html"}, body);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Count(run.out, "<script"), 0u);
+  EXPECT_EQ(Count(run.out, "<img"), 0u);
+  EXPECT_EQ(Count(run.out, "<b>"), 0u);
+  // The article's text, its own elements (marks, keyword spans) taken out, holds the markup as
+  // escaped text.
+  const std::string text = std::regex_replace(run.out, std::regex("<[^>]*>"), "");
+  EXPECT_NE(text.find("&lt;script&gt;alert(1)&lt;/script&gt;城市公园"), std::string::npos) << text;
+  EXPECT_NE(text.find("&lt;img src=x onerror=alert(2)&gt;"), std::string::npos) << text;
+  EXPECT_NE(text.find(" &amp;amp; "), std::string::npos) << text;
+  EXPECT_NE(run.out.find("<h1>&lt;b&gt;城市公园&lt;/b&gt;</h1>"), std::string::npos);
+}
+
+TEST_F(CliTest, HtmlCannotBeCombinedWithJsonOutput) {
+  for (const std::string other : {"--json", "--jsonl"}) {
+    const Process run = Sumvelo({"--html", other});
+    EXPECT_EQ(run.status, 2) << other;
+    EXPECT_EQ(run.out, "") << other;
+    EXPECT_EQ(run.err, "sumvelo: --html cannot be combined with " + other + ": choose one output\n");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main window against the engine's headless run: start-up state, the four commands, commands
 // nested in a run, the text crossing into the engine, file drops, focus and copying.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -7,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -17,7 +19,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <functional>
 #include <thread>
 #include <string>
@@ -26,6 +30,7 @@
 
 #include "encoding/gb18030.h"
 #include "run/summarize.h"
+#include "state/workspace.h"
 #include "samples/builtin_texts.h"
 #include "tests/bytes.h"
 #include "tests/generated_texts.h"
@@ -83,6 +88,7 @@ class RecordingWindow : public sumvelo::MainWindow {
  public:
   void WriteControlText(Control c, const ByteText& text) override {
     writes.emplace_back(c, text);
+    if (beforeWrite) beforeWrite(c);
     MainWindow::WriteControlText(c, text);
   }
   void ProcessPendingEvents() override {
@@ -93,6 +99,7 @@ class RecordingWindow : public sumvelo::MainWindow {
 
   std::vector<std::pair<Control, ByteText>> writes;
   std::function<void()> atFirstEvents;
+  std::function<void(Control)> beforeWrite;  // runs before each write to a control
   int eventCalls = 0;
 };
 
@@ -777,6 +784,178 @@ void MainWindowTest::summaryCanBeSelectedAndCopied() {
   summary->selectAll();
   summary->copy();
   QCOMPARE(QApplication::clipboard()->text(), summary->toPlainText());
+}
+
+// The marks in the body box: the chosen sentences (a background) and the keywords (underlined).
+struct BodyMarks {
+  QStringList chosen;      // the marked stretches, in body order
+  QStringList keywords;
+  QList<int> chosenStarts;
+};
+
+BodyMarks MarksOf(QWidget& window) {
+  BodyMarks marks;
+  for (const QTextEdit::ExtraSelection& s :
+       Child<QPlainTextEdit>(window, "内容框")->extraSelections()) {
+    if (s.format.hasProperty(QTextFormat::BackgroundBrush)) {
+      marks.chosen << s.cursor.selectedText();
+      marks.chosenStarts << s.cursor.selectionStart();
+    } else if (s.format.underlineStyle() != QTextCharFormat::NoUnderline) {
+      marks.keywords << s.cursor.selectedText();
+    }
+  }
+  return marks;
+}
+
+// The chosen sentences of a headless run over the same texts: rank 1 up to the selection's size.
+QStringList ChosenSentences(const Article& a) {
+  sumvelo::HeadlessControls controls;
+  controls.WriteControlText(Control::标题框, sumvelo::encoding::TitleToEngine(a.headline));
+  controls.WriteControlText(Control::内容框, sumvelo::encoding::BodyToEngine(a.body));
+  sumvelo::Workspace ws(controls);
+  sumvelo::Summarize(ws);
+  QStringList chosen;
+  for (int row = 0; row < ws.selectionTable.RowCount(); ++row) {
+    chosen << Shown(ws.sentenceTable.GetCell(row, 0));
+  }
+  return chosen;
+}
+
+void MainWindowTest::bodyMarksAfterRun_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<bool>("english");
+  QTest::newRow("sample two") << "按钮2" << false;
+  QTest::newRow("sample three, English") << "按钮3" << true;
+}
+
+// After a run, each chosen sentence is marked once, in body order, on a stretch that opens and
+// closes as the sentence does; the keywords of the keyword line are underlined; the text stays.
+void MainWindowTest::bodyMarksAfterRun() {
+  QFETCH(QString, button);
+  QFETCH(bool, english);
+  RecordingWindow w;
+  Click(w, button.toUtf8().constData());
+  auto* body = Child<QPlainTextEdit>(w, "内容框");
+  const QString before = body->toPlainText();
+  QVERIFY(MarksOf(w).chosen.isEmpty());
+  Click(w, "摘要");
+  QCOMPARE(body->toPlainText(), before);
+
+  const Article article = SampleArticle(english ? sumvelo::samples::SampleThree()
+                                                : sumvelo::samples::SampleTwo());
+  const QStringList chosen = ChosenSentences(article);
+  const BodyMarks marks = MarksOf(w);
+  QVERIFY(!chosen.isEmpty());
+  QCOMPARE(marks.chosen.size(), chosen.size());
+  QList<int> sorted = marks.chosenStarts;
+  std::sort(sorted.begin(), sorted.end());
+  QCOMPARE(marks.chosenStarts, sorted);
+  for (const QString& sentence : chosen) {
+    const QString opening = sentence.left(4), closing = sentence.chopped(1).right(4);
+    const bool found = std::any_of(marks.chosen.begin(), marks.chosen.end(), [&](const QString& m) {
+      return m.startsWith(opening) && m.contains(closing) && m.size() <= sentence.size() + 8;
+    });
+    QVERIFY2(found, qPrintable("no mark for " + sentence + "\nmarks: " + marks.chosen.join(" | ")));
+  }
+  const QStringList keywords = Child<QLabel>(w, "标签3")
+                                   ->text()
+                                   .mid(QStringLiteral("关键词：").size())
+                                   .split(u' ', Qt::SkipEmptyParts);
+  QVERIFY(!keywords.isEmpty());
+  QVERIFY(!marks.keywords.isEmpty());
+  for (const QString& k : marks.keywords) {
+    QVERIFY2(keywords.contains(k, Qt::CaseInsensitive), qPrintable(k));
+  }
+  QVERIFY(marks.keywords.contains(keywords.first(), Qt::CaseInsensitive));
+}
+
+void MainWindowTest::marksGoAway_data() {
+  QTest::addColumn<QString>("action");
+  QTest::newRow("清空") << "clear";
+  QTest::newRow("typing in the body") << "type";
+  QTest::newRow("a sample") << "sample";
+  QTest::newRow("the next run, while it runs") << "run";
+}
+
+void MainWindowTest::marksGoAway() {
+  QFETCH(QString, action);
+  RecordingWindow w;
+  Click(w, "按钮2");
+  Click(w, "摘要");
+  QVERIFY(!MarksOf(w).chosen.isEmpty());
+  if (action == "clear") {
+    Click(w, "按钮1");
+  } else if (action == "type") {
+    auto* body = Child<QPlainTextEdit>(w, "内容框");
+    body->moveCursor(QTextCursor::End);
+    Type(body, QStringLiteral("x"));
+  } else if (action == "sample") {
+    Click(w, "按钮3");
+  } else {
+    // The run's first write empties the summary box; the marks are gone by then.
+    int marksDuringRun = -1;
+    w.beforeWrite = [&](Control c) {
+      if (c == Control::编辑框1 && marksDuringRun < 0) {
+        marksDuringRun = static_cast<int>(MarksOf(w).chosen.size() + MarksOf(w).keywords.size());
+      }
+    };
+    Click(w, "摘要");
+    QCOMPARE(marksDuringRun, 0);
+    QVERIFY(!MarksOf(w).chosen.isEmpty());  // and the run marks its own
+    return;
+  }
+  QVERIFY(MarksOf(w).chosen.isEmpty());
+  QVERIFY(MarksOf(w).keywords.isEmpty());
+}
+
+// Ctrl+S and the summary box's context menu save the page of the last run to the chosen file.
+void MainWindowTest::saveAsWebPage() {
+  RecordingWindow w;
+  QTemporaryDir dir;
+  QStringList suggested;
+  QString target = dir.filePath("page.html");
+  w.SetSaveFileChooser([&](const QString& name) {
+    suggested << name;
+    return target;
+  });
+  QAction* save = w.SaveAsWebPageAction();
+  QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
+  QVERIFY(w.actions().contains(save));
+  std::unique_ptr<QMenu> menu(w.SummaryContextMenu());
+  QVERIFY(menu->actions().contains(save));
+  QVERIFY(!save->isEnabled());
+  QVERIFY(!w.SaveAsWebPage());  // no run yet
+  QVERIFY(suggested.isEmpty());
+
+  Click(w, "按钮2");
+  Click(w, "摘要");
+  QVERIFY(save->isEnabled());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(suggested.size(), 1);
+  QVERIFY(suggested.first().endsWith(".html"));
+  QFile file(target);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QString page = QString::fromUtf8(file.readAll());
+  file.close();
+  QVERIFY(page.startsWith("<!DOCTYPE html>"));
+  const QString title = Child<QLineEdit>(w, "标题框")->text();
+  QVERIFY(page.contains("<h1>" + title + "</h1>"));
+  QCOMPARE(page.count("<mark class=\"chosen\""), MarksOf(w).chosen.size());
+  QVERIFY(page.contains(Child<QLabel>(w, "标签2")->text()));
+
+  // Choosing no file writes nothing; after 清空 there is no page to save.
+  QVERIFY(QFile::remove(target));
+  target.clear();
+  QVERIFY(!w.SaveAsWebPage());
+  QVERIFY(!QFile::exists(dir.filePath("page.html")));
+  Click(w, "按钮1");
+  QVERIFY(!save->isEnabled());
+  target = dir.filePath("again.html");
+  QVERIFY(!w.SaveAsWebPage());
+  QVERIFY(!QFile::exists(target));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -29,4 +29,9 @@ class MainWindowTest : public QObject {
   void droppedFileLoadsBody();
   void focusFollowsLayout();
   void summaryCanBeSelectedAndCopied();
+  void bodyMarksAfterRun_data();
+  void bodyMarksAfterRun();
+  void marksGoAway_data();
+  void marksGoAway();
+  void saveAsWebPage();
 };
