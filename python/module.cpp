@@ -47,6 +47,14 @@ py::dict ResultDict(const sumvelo::Result& result) {
     row["text"] = Text(sentence.text);
     row["rank"] = Text(sentence.rank);
     row["seq"] = Text(sentence.seq);
+    // A blanked repeat has no span: null in JSON, None here.
+    if (sentence.start >= 0) {
+      row["start"] = sentence.start;
+      row["end"] = sentence.end;
+    } else {
+      row["start"] = py::none();
+      row["end"] = py::none();
+    }
     sentences.append(std::move(row));
   }
   py::dict out;

@@ -17,7 +17,7 @@ from __future__ import annotations
 
 import json
 import math
-from typing import Any, Iterable, List, TypedDict, Union, cast
+from typing import Any, Iterable, List, Optional, TypedDict, Union, cast
 
 from sumvelo import _sumvelo
 from sumvelo._sumvelo import MAX_BODY_BYTES, __version__, answer_json_lines
@@ -55,6 +55,8 @@ class Sentence(TypedDict):
     text: str  # the sentence as the run rewrote it; empty for a blanked repeat
     rank: str  # its rank from "1", as text
     seq: str  # its sequence number in body order, as text
+    start: Optional[int]  # body[start:end] is the stretch of the body it came from, in code
+    end: Optional[int]  # points of the body as given; None for a blanked repeat
 
 
 class Result(TypedDict):
@@ -121,7 +123,8 @@ def summarize(
 
     The dict has "title", "limit", "language" ("chinese", "english" or "neither"), "summary",
     "keyword_line", "stats_line", "keywords" ([{"term", "weight"}], heaviest first) and
-    "sentences" ([{"text", "rank", "seq"}]); table cells are text. A body that is neither
+    "sentences" ([{"text", "rank", "seq", "start", "end"}]); table cells are text, and
+    body[start:end] is the stretch of the body a sentence came from (None for a blanked repeat). A body that is neither
     Chinese nor English is not an error: its language is "neither" and its summary empty.
 
     Raises ValueError with the library's one-line message for bytes that are not valid

@@ -15,7 +15,7 @@
 namespace sumvelo {
 namespace {
 
-using testing::Zh;
+using test::Zh;
 
 // Utf8 turns GB18030 bytes back into UTF-8, so that failures read as text.
 std::string Utf8(ByteView gb) {
@@ -26,7 +26,7 @@ std::string Utf8(ByteView gb) {
   std::size_t inLeft = in.size(), outLeft = out.size();
   const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
   iconv_close(cd);
-  if (!ok) return "(not GB18030: " + testing::Hex(gb) + ")";
+  if (!ok) return "(not GB18030: " + test::Hex(gb) + ")";
   out.resize(out.size() - outLeft);
   return out;
 }
