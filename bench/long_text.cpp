@@ -32,7 +32,7 @@ void TimeStages(const Document& doc, bool literal) {
   LoadControls(controls, doc);
   Workspace ws(controls);
   double total = 0;
-  for (const Step& step : StepsFor(DetectLanguage(doc.body))) {
+  for (const Stage& step : StepsFor(DetectLanguage(doc.body))) {
     if (!literal && step.fast == nullptr) continue;
     ResetPeakMemory();
     const std::size_t before = CurrentMemoryBytes();

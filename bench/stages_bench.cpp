@@ -63,7 +63,7 @@ void WholeRun(benchmark::State& state, std::shared_ptr<const Subject> subject, b
 // OneStage times step `index` of the path, on the state the steps before it leave.
 void OneStage(benchmark::State& state, std::shared_ptr<const Subject> subject, std::size_t index,
               bool literal) {
-  const std::vector<Step> steps = StepsFor(DetectLanguage(subject->doc.body));
+  const std::vector<Stage> steps = StepsFor(DetectLanguage(subject->doc.body));
   HeadlessControls controls;
   LoadControls(controls, subject->doc);
   Workspace ws(controls);
@@ -92,9 +92,9 @@ void RegisterAll(bool longBodies) {
       benchmark::RegisterBenchmark(("SummarizeLiteral/" + name).c_str(), WholeRun, subject, true)
           ->Unit(benchmark::kMillisecond);
     }
-    const std::vector<Step> steps = StepsFor(language);
+    const std::vector<Stage> steps = StepsFor(language);
     for (std::size_t i = 1; i < steps.size(); ++i) {  // step 0 only reads the body box
-      const Step& step = steps[i];
+      const Stage& step = steps[i];
       if (step.fast != nullptr) {
         benchmark::RegisterBenchmark((std::string(step.name) + "/" + name).c_str(), OneStage,
                                      subject, i, false)

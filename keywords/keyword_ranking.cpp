@@ -1,5 +1,6 @@
 #include "keywords/keyword_ranking.h"
 
+#include "state/chinese_word_breaks.h"
 #include "state/replace_rules.h"
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
@@ -8,9 +9,7 @@
 namespace sumvelo {
 namespace {
 
-constexpr int kWeightColumn = 1;
-
-constexpr ReplaceRule kTitleNormalization[] = {
+constexpr ReplaceRule kTitlePunctuation[] = {
     {"，", " "},
     {"、", " "},
     {"…", " "},
@@ -29,15 +28,9 @@ constexpr ReplaceRule kTitleNormalization[] = {
     {"—", " "},
     {"  ", " "},  // twice: doubled spaces
     {"  ", " "},
-    // Every "的" becomes a space except in "的确", "标的" and "目的".
-    {"的", "〓"},
-    {"〓确", "的确"},
-    {"标〓", "标的"},
-    {"目〓", "目的"},
-    {"〓", " "},
-    {"改革", " 改革 "},
-    {"制度", " 制度 "},
 };
+
+constexpr auto kTitleNormalization = JoinRules(kTitlePunctuation, kChineseWordBreaks);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "state/workspace.h"
+#include "text/byte_text.h"
 
 namespace sumvelo {
 
@@ -13,36 +14,43 @@ namespace sumvelo {
 constexpr int kLongestPhrase = 17;
 constexpr int kShortestPhrase = 2;
 constexpr int kPhrasePasses = kLongestPhrase - kShortestPhrase + 1;
+// A sequence counted at least kMinRepeats times in a pass is a phrase.
+constexpr int kMinRepeats = 3;
 
 // RebuildCharSequence cuts the working text into characters: a byte above 0x7F and the byte
 // after it make one element, any other byte one element of its own; a byte above 0x7F at the
 // very end is an element of one byte.
 void RebuildCharSequence(Workspace& ws);
 
-// DiscoverPhrases empties the keyword table and runs 16 passes, sequence length 17 down to 2.
-// A pass collects every sequence of that many elements of the character sequence that starts
-// at element 1 … S−L (S elements, L the length) and holds no space element; counts, for each
+// PassProgress returns what 标签2 shows after pass p of kPhrasePasses:
+// floor(p/16×100) followed by "%" ("6%" after pass 1, "100%" after pass 16).
+ByteText PassProgress(int pass);
+
+// DiscoverPhrasesLiteral empties the keyword table and runs 16 passes, sequence length 17 down
+// to 2, over the character sequence (which the caller has cut with RebuildCharSequence). A pass
+// collects every sequence of that many elements of the character sequence that starts at
+// element 1 … S−L (S elements, L the length) and holds no space element; counts, for each
 // sequence in the order of its first occurrence, its occurrences among all candidates but the
 // last; and accepts each one counted at least 3 times: a keyword row (term, count) is appended
-// and every occurrence of the term in the working text is replaced by one space before the next
-// pass. After each pass 标签2 shows floor(p/16×100) followed by "%". Then every accepted phrase
-// that contains another (ignoring ASCII case) has that one's occurrences replaced by "、" and
-// passes its weight on to it (MergeContainedPhrases); rows holding "、" or "这个" are deleted;
-// and RankAndShowKeywords runs with the probe row max(S−2, 0), S taken when pass 16 began.
-void DiscoverPhrases(Workspace& ws);
-
-// DiscoverPhrasesLiteral is the candidate-by-candidate algorithm: every candidate compared with
-// every later one, a full replace of the working text and a rebuild of the character sequence
-// after each acceptance, events processed twice per candidate. It is the reference for
-// DiscoverPhrases.
+// and every occurrence of the term in the working text is replaced by one space, and the
+// character sequence cut again, before the next candidate. Events are processed twice per
+// candidate. After each pass 标签2 shows PassProgress(p). Then MergeContainedPhrasesLiteral and
+// FilterPhrasesLiteral run, and RankAndShowKeywords with the probe row max(S−2, 0), S taken when
+// pass 16 began.
 void DiscoverPhrasesLiteral(Workspace& ws);
 
-// MergeContainedPhrasesLiteral folds, for every row a in order, each other row b whose current
-// term contains a's term (ignoring ASCII case): b's term gets a's occurrences replaced by "、"
-// (exact) and a's weight grows by b's current weight.
-void MergeContainedPhrasesLiteral(Workspace& ws);
-
-// FilterPhrases deletes every keyword row whose term contains "、" or "这个".
-void FilterPhrases(Workspace& ws);
+// DiscoverPhrases leaves the keyword table, the working text, the character sequence and the
+// labels byte for byte as DiscoverPhrasesLiteral does when the character sequence matches the
+// working text, at near-linear cost; only the work done and the points at which the window gets
+// its turns differ (by elapsed time, through Workspace::YieldToWindow). It reads the working
+// text only: the character sequence it is handed is released at once (so a caller need not cut
+// it first) and built once at the end from the text it leaves, as is the working text. First it
+// works out the repeat bounds (FindRepeatBounds); a pass then counts only the windows within
+// them. A pass hashes those windows (SequenceTable), counts each sequence over the candidates
+// but the last, and marks the occurrences of every phrase it accepts as cut
+// (DiscoveryText::Cut), in acceptance order, instead of rewriting the text. After each pass
+// 标签2 shows the progress. Then MergeContainedPhrases, FilterPhrases and RankAndShowKeywords
+// run.
+void DiscoverPhrases(Workspace& ws);
 
 }  // namespace sumvelo

@@ -10,9 +10,6 @@
 namespace sumvelo {
 namespace {
 
-constexpr int kScoreColumn = 1;
-constexpr int kSequenceColumn = 2;
-
 // Removes the first bracket pair of `t` (its first `open` up to and including its first `close`)
 // when that close comes after that open. Returns false when `t` is left as it was.
 bool RemoveBracketPair(ByteText& t, ByteView open, ByteView close) {

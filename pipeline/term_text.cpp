@@ -1,9 +1,11 @@
 #include "pipeline/term_text.h"
 
+#include "state/chinese_word_breaks.h"
+
 namespace sumvelo {
 namespace {
 
-constexpr ReplaceRule kChineseTermText[] = {
+constexpr ReplaceRule kChinesePunctuation[] = {
     {"。", " "},
     {"，", " "},
     {"、", " "},
@@ -20,15 +22,10 @@ constexpr ReplaceRule kChineseTermText[] = {
     {"—", " "},
     {"  ", " "},  // twice: runs of up to four spaces become one
     {"  ", " "},
-    // Every "的" becomes a space except in three words: mark them all, restore the words, then
-    // turn the remaining marks into spaces.
-    {"的", "〓"},
-    {"〓确", "的确"},
-    {"标〓", "标的"},
-    {"目〓", "目的"},
-    {"〓", " "},
-    {"改革", " 改革 "},
-    {"制度", " 制度 "},
+};
+
+// Years, then what is left of other years and of the centuries.
+constexpr ReplaceRule kYearDigits[] = {
     {"2014", " "},
     {"2015", " "},
     {"2013", " "},
@@ -36,7 +33,9 @@ constexpr ReplaceRule kChineseTermText[] = {
     {"19", " "},
 };
 
-constexpr ReplaceRule kEnglishTermText[] = {
+constexpr auto kChineseTermText = JoinRules(kChinesePunctuation, kChineseWordBreaks, kYearDigits);
+
+constexpr ReplaceRule kEnglishWords[] = {
     {".", " "},
     {",", " "},
     {"\"", " "},
@@ -89,16 +88,16 @@ constexpr ReplaceRule kEnglishTermText[] = {
     {" has ", " "},
     {" but ", " "},
     {" said ", " "},
-    {"2014", " "},
-    {"2015", " "},
-    {"2013", " "},
-    {"20", " "},
-    {"19", " "},
+};
+
+constexpr ReplaceRule kEnglishCleanUp[] = {
     {"  ", " "},  // three times again
     {"  ", " "},
     {"  ", " "},
     {" if ", " "},
 };
+
+constexpr auto kEnglishTermText = JoinRules(kEnglishWords, kYearDigits, kEnglishCleanUp);
 
 }  // namespace
 

@@ -2,6 +2,9 @@
 // over the working text. Tables are written as UTF-8 text and converted to GBK once.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -17,6 +20,16 @@ struct ReplaceRule {
   std::string_view from;
   std::string_view to;
 };
+
+// JoinRules returns the rows of the given lists one after the other, at compile time, so that a
+// run of rules two lists share is written once.
+template <std::size_t... N>
+constexpr std::array<ReplaceRule, (N + ...)> JoinRules(const ReplaceRule (&... lists)[N]) {
+  std::array<ReplaceRule, (N + ...)> out{};
+  std::size_t at = 0;
+  ((std::copy(lists, lists + N, out.begin() + at), at += N), ...);
+  return out;
+}
 
 // GbkRules is a rule list in the bytes the stages compare.
 using GbkRules = std::vector<std::pair<ByteText, ByteText>>;

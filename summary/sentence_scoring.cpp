@@ -7,8 +7,6 @@
 namespace sumvelo {
 namespace {
 
-constexpr int kScoreColumn = 1;
-constexpr int kWeightColumn = 1;
 constexpr int kScoringKeywords = 6;
 constexpr int kOpeningBytes = 4;
 constexpr double kQuestionMarkDivisor = 5;

@@ -7,8 +7,6 @@
 namespace sumvelo {
 namespace {
 
-constexpr int kKeyColumn = 1;
-constexpr int kSequenceColumn = 2;
 constexpr double kOrderBase = 999999;
 
 constexpr ReplaceRule kSummaryCleanUp[] = {
@@ -35,9 +33,9 @@ void AssembleSummary(Workspace& ws) {
   WorkTable& sentences = ws.sentenceTable;
   WorkTable& selection = ws.selectionTable;
 
-  sentences.SortByIntegerKeyDescending(kKeyColumn);
+  sentences.SortByIntegerKeyDescending(kScoreColumn);
   const int n = sentences.RowCount();
-  for (int r = 1; r <= n; ++r) sentences.SetCell(r - 1, kKeyColumn, NumberToText(r));
+  for (int r = 1; r <= n; ++r) sentences.SetCell(r - 1, kScoreColumn, NumberToText(r));  // the rank
 
   const long long budget = 2LL * LengthLimitFromIndex(ws.controls.ReadSelectedIndex());
   int k = 0;
@@ -55,11 +53,11 @@ void AssembleSummary(Workspace& ws) {
   for (int r = 0; r < k; ++r) {
     selection.AppendRow(sentences.GetCell(r, 0));
     const double key = kOrderBase - TextToNumber(sentences.CellView(r, kSequenceColumn));
-    selection.SetCell(selection.RowCount() - 1, kKeyColumn, NumberToText(key));
+    selection.SetCell(selection.RowCount() - 1, kOrderKeyColumn, NumberToText(key));
   }
 
   ws.controls.WriteControlText(Control::编辑框1, ByteText());
-  selection.SortByIntegerKeyDescending(kKeyColumn);
+  selection.SortByIntegerKeyDescending(kOrderKeyColumn);
   ByteText summary;
   for (int r = 0; r < selection.RowCount(); ++r) summary.append(selection.CellView(r, 0));
   ws.controls.WriteControlText(Control::编辑框1, ApplyRules(std::move(summary), cleanUp));

@@ -11,6 +11,18 @@
 
 namespace sumvelo::testing {
 
+inline std::string RenderPart(const char* name, const ByteText& text) {
+  return std::string(name) + ": " + Hex(text) + "\n";
+}
+inline std::string RenderPart(const char* name, const TextArray& items) {
+  std::string out = std::string(name) + ":";
+  for (const ByteText& e : items.Items()) out += " [" + Hex(e) + "]";
+  return out + "\n";
+}
+inline std::string RenderPart(const char* name, const WorkTable& table) {
+  return std::string(name) + ":\n" + Rows(table);
+}
+
 inline std::string RunSnapshot(const HeadlessControls& controls, const Workspace& ws) {
   const std::pair<const char*, Control> controlNames[] = {
       {"标题框", Control::标题框}, {"内容框", Control::内容框}, {"编辑框1", Control::编辑框1},
@@ -18,12 +30,8 @@ inline std::string RunSnapshot(const HeadlessControls& controls, const Workspace
   };
   std::string out;
   for (const auto& [name, c] : controlNames) out += std::string(name) + ": " + Hex(controls.Text(c)) + "\n";
-  out += "sentence table:\n" + Rows(ws.sentenceTable);
-  out += "keyword table:\n" + Rows(ws.keywordTable);
-  out += "selection table:\n" + Rows(ws.selectionTable);
-  out += "working text: " + Hex(ws.workingText) + "\nchar sequence:";
-  for (const ByteText& e : ws.charSequence.Items()) out += " [" + Hex(e) + "]";
-  return out + "\n";
+  ForEachPart(ws, [&out](const char* name, const auto& part) { out += RenderPart(name, part); });
+  return out;
 }
 
 // FirstDifference returns the first line in which two snapshots differ, from both, or "" when

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include "stage_support.h"
@@ -146,6 +148,19 @@ TEST(ExtractEnglishTerms, AgreesWithTheLiteralVersionOnGeneratedTexts) {
     }
     ASSERT_EQ(results[0], results[1]) << "term text '" << text << "'";
   }
+}
+
+// The fast extraction lets the window in by the clock once it has waited.
+TEST(ExtractEnglishTerms, LetsTheWindowInOnceItHasWaited) {
+  HeadlessControls controls;
+  Workspace ws(controls);
+  int turns = 0;
+  controls.SetEventHook([&](HeadlessControls&) { ++turns; });
+  ws.workingText = "market rose market fell market index";
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  ExtractEnglishTerms(ws);
+  EXPECT_GE(turns, 1);
+  EXPECT_EQ(ws.keywordTable.RowCount(), 1);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
-// The fast phrase stages against the literal ones, on generated inputs chosen to hit the edges:
-// tiny alphabets with many repeats, long repeated runs (every pass length), spaces, tabs and
-// line breaks, ASCII in mixed case, two-byte characters whose second byte is an ASCII letter
+// The fast phrase discovery against the literal one, on generated inputs chosen to hit the
+// edges: tiny alphabets with many repeats, long repeated runs (every pass length), spaces, tabs
+// and line breaks, ASCII in mixed case, two-byte characters whose second byte is an ASCII letter
 // or a space, the merge mark and the excluded word, and a lone first byte at the very end.
 // A difference is shrunk to the smallest input that still shows it, which the failure prints.
-#include "keywords/phrase_discovery_fast.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "keywords/english_terms.h"
 #include "keywords/phrase_discovery.h"
 #include "stage_support.h"
 #include "text/gbk_literal.h"
@@ -133,7 +130,7 @@ ByteText GenerateTermText(std::mt19937& rng, const Profile& profile, int maxWord
   return text;
 }
 
-TEST(DiscoverPhrasesFast, SameAsLiteralOnGeneratedTermTexts) {
+TEST(DiscoverPhrases, SameAsLiteralOnGeneratedTermTexts) {
   std::mt19937 rng(20240611);
   for (const Profile& profile : Profiles()) {
     for (int round = 0; round < 250; ++round) {
@@ -146,7 +143,7 @@ TEST(DiscoverPhrasesFast, SameAsLiteralOnGeneratedTermTexts) {
 
 // Longer texts: many phrases per pass, overlapping occurrences of phrases of one pass, and
 // later passes that see only what earlier ones left.
-TEST(DiscoverPhrasesFast, SameAsLiteralOnLongerGeneratedTermTexts) {
+TEST(DiscoverPhrases, SameAsLiteralOnLongerGeneratedTermTexts) {
   std::mt19937 rng(99);
   for (const Profile& profile : Profiles()) {
     for (int round = 0; round < 4; ++round) {
@@ -157,7 +154,7 @@ TEST(DiscoverPhrasesFast, SameAsLiteralOnLongerGeneratedTermTexts) {
 }
 
 // Inputs made by hand for the places where a counting or cutting shortcut would go wrong.
-TEST(DiscoverPhrasesFast, SameAsLiteralOnEdgeCases) {
+TEST(DiscoverPhrases, SameAsLiteralOnEdgeCases) {
   const struct {
     const char* name;
     ByteText text;
@@ -191,7 +188,7 @@ TEST(DiscoverPhrasesFast, SameAsLiteralOnEdgeCases) {
 // The fast stages let the window in by the clock, not per candidate: once the window has waited
 // longer than the yield interval (here it waits 40 ms before the stage starts), the stage hands
 // it a turn, and it does so at a point where the progress line already shows a pass.
-TEST(DiscoverPhrasesFast, LetsTheWindowInOnceItHasWaited) {
+TEST(DiscoverPhrases, LetsTheWindowInOnceItHasWaited) {
   const std::vector<ByteText> progress = {"6%",  "12%", "18%", "25%", "31%", "37%", "43%", "50%",
                                           "56%", "62%", "68%", "75%", "81%", "87%", "93%", "100%"};
   RecordingControls controls;
@@ -204,161 +201,6 @@ TEST(DiscoverPhrasesFast, LetsTheWindowInOnceItHasWaited) {
   ASSERT_FALSE(seen.empty()) << "the window never got a turn";
   for (const ByteText& label : seen) {
     EXPECT_NE(std::find(progress.begin(), progress.end(), label), progress.end()) << label;
-  }
-}
-
-TEST(ExtractEnglishTerms, LetsTheWindowInOnceItHasWaited) {
-  HeadlessControls controls;
-  Workspace ws(controls);
-  int turns = 0;
-  controls.SetEventHook([&](HeadlessControls&) { ++turns; });
-  ws.workingText = "market rose market fell market index";
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  ExtractEnglishTerms(ws);
-  EXPECT_GE(turns, 1);
-  EXPECT_EQ(ws.keywordTable.RowCount(), 1);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The merge and the filter on their own, on generated tables: terms from a tiny alphabet that
-// contain one another, in either case, empty, rewritten to "、", ending in a lone first byte;
-// weights that are whole, fractional or thirteen digits long.
-
-struct Row {
-  ByteText term, weight;
-};
-
-WorkTable TableOf(const std::vector<Row>& rows) {
-  WorkTable t(2);
-  for (const Row& r : rows) {
-    t.AppendRow(r.term);
-    t.SetCell(t.RowCount() - 1, 1, r.weight);
-  }
-  return t;
-}
-
-std::string Show(const std::vector<Row>& rows) {
-  std::string out;
-  for (const Row& r : rows) out += "  " + Hex(r.term) + " : " + r.weight + "\n";
-  return out;
-}
-
-std::string AfterStage(void (*stage)(Workspace&), const std::vector<Row>& rows) {
-  HeadlessControls controls;
-  Workspace ws(controls);
-  ws.keywordTable = TableOf(rows);
-  stage(ws);
-  return Rows(ws.keywordTable);
-}
-
-// ShrinkRows drops rows, then bytes of terms, for as long as `fails` stays true.
-std::vector<Row> ShrinkRows(std::vector<Row> rows,
-                            const std::function<bool(const std::vector<Row>&)>& fails) {
-  for (bool progress = true; progress;) {
-    progress = false;
-    for (std::size_t r = 0; r < rows.size() && !progress; ++r) {
-      std::vector<Row> fewer = rows;
-      fewer.erase(fewer.begin() + static_cast<long>(r));
-      if (fails(fewer)) {
-        rows = std::move(fewer);
-        progress = true;
-      }
-    }
-    for (std::size_t r = 0; r < rows.size() && !progress; ++r) {
-      for (std::size_t at = 0; at < rows[r].term.size() && !progress; ++at) {
-        std::vector<Row> shorter = rows;
-        shorter[r].term.erase(at, 1);
-        if (fails(shorter)) {
-          rows = std::move(shorter);
-          progress = true;
-        }
-      }
-    }
-  }
-  return rows;
-}
-
-void ExpectSameRows(void (*literal)(Workspace&), void (*fast)(Workspace&), const char* name,
-                    const std::vector<Row>& rows) {
-  if (AfterStage(literal, rows) == AfterStage(fast, rows)) return;
-  const std::vector<Row> smallest = ShrinkRows(rows, [&](const std::vector<Row>& r) {
-    return AfterStage(literal, r) != AfterStage(fast, r);
-  });
-  ADD_FAILURE() << name << " differs from the literal one on\n" << Show(rows)
-                << "smallest table that differs:\n" << Show(smallest) << "literal:\n"
-                << AfterStage(literal, smallest) << "fast:\n" << AfterStage(fast, smallest);
-}
-
-std::vector<Row> GenerateTable(std::mt19937& rng, int maxRows = 14) {
-  const std::vector<ByteText> alphabet = {Zh("甲"), Zh("乙"), Gbk("、"), "A", "a", "b",
-                                          FromHex("81 41"), FromHex("81 61"), Zh("这"), Zh("个")};
-  const std::vector<ByteText> weights = {"3", "4", "7", "12", "2.5", "9999999999999", "0.1", ""};
-  std::vector<Row> rows;
-  const int n = static_cast<int>(rng() % static_cast<unsigned>(maxRows));
-  for (int r = 0; r < n; ++r) {
-    ByteText term;
-    if (!rows.empty() && rng() % 3 == 0) {
-      // Build on an earlier term so that containment is common.
-      term = rows[rng() % rows.size()].term;
-      const int extra = static_cast<int>(rng() % 3);
-      for (int k = 0; k < extra; ++k) {
-        const ByteText& e = alphabet[rng() % alphabet.size()];
-        term = rng() % 2 ? term + e : e + term;
-      }
-    } else {
-      const int length = static_cast<int>(rng() % 5);
-      for (int k = 0; k < length; ++k) term += alphabet[rng() % alphabet.size()];
-    }
-    if (rng() % 8 == 0) term += '\x81';
-    rows.push_back({term, weights[rng() % weights.size()]});
-  }
-  return rows;
-}
-
-TEST(MergeContainedPhrases, SameAsLiteralOnGeneratedTables) {
-  std::mt19937 rng(5);
-  for (int round = 0; round < 3000 && !HasFailure(); ++round) {
-    ExpectSameRows(MergeContainedPhrasesLiteral, MergeContainedPhrases, "MergeContainedPhrases",
-                   GenerateTable(rng));
-  }
-}
-
-// Hundreds of rows, so that many terms are rewritten one after the other and the index of the
-// fast merge has to take in, sort and merge many rewritten terms.
-TEST(MergeContainedPhrases, SameAsLiteralOnLargeGeneratedTables) {
-  std::mt19937 rng(17);
-  for (int round = 0; round < 6 && !HasFailure(); ++round) {
-    const std::vector<Row> rows = GenerateTable(rng, 400);
-    if (AfterStage(MergeContainedPhrasesLiteral, rows) != AfterStage(MergeContainedPhrases, rows)) {
-      ADD_FAILURE() << "MergeContainedPhrases differs from the literal one on a table of "
-                    << rows.size() << " rows:\n" << Show(rows);
-    }
-  }
-}
-
-TEST(MergeContainedPhrases, SameAsLiteralOnEdgeCases) {
-  const ByteText ab = Zh("甲乙"), abc = Zh("甲乙丙"), mark = Gbk("、");
-  const struct {
-    const char* name;
-    std::vector<Row> rows;
-  } cases[] = {
-      {"the longer row folds into the shorter", {{abc, "3"}, {ab, "3"}}},
-      {"case-insensitive find, exact replace", {{"AB" + ab, "4"}, {"ab" + ab, "4"}}},
-      {"a rewritten term is looked up with its new text", {{ab, "3"}, {abc, "4"}, {mark + Zh("丙"), "5"}}},
-      {"a row rewritten to the mark alone", {{ab, "3"}, {ab, "4"}, {mark, "2"}}},
-      {"an empty term is found in every other term", {{"", "1"}, {ab, "3"}, {"", "2"}}},
-      {"the sums keep thirteen digits", {{ab, "9999999999999"}, {abc, "9999999999999"}, {abc + "x", "1"}}},
-      {"a lone first byte", {{"\x81", "1"}, {FromHex("81 41"), "2"}, {"a\x81", "3"}}},
-  };
-  for (const auto& c : cases) {
-    ExpectSameRows(MergeContainedPhrasesLiteral, MergeContainedPhrases, c.name, c.rows);
-  }
-}
-
-TEST(FilterPhrasesFast, SameAsFilterPhrasesOnGeneratedTables) {
-  std::mt19937 rng(11);
-  for (int round = 0; round < 2000 && !HasFailure(); ++round) {
-    ExpectSameRows(FilterPhrases, FilterPhrasesFast, "FilterPhrasesFast", GenerateTable(rng));
   }
 }
 

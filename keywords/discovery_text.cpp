@@ -1,0 +1,38 @@
+#include "keywords/discovery_text.h"
+
+namespace sumvelo {
+
+void DiscoveryText::Start(ByteView workingText) {
+  codes = ElementCodes(workingText);
+  cut.assign(codes.size(), kKept);
+  run.assign(codes.size() + 1, 0);
+  for (std::size_t i = codes.size(); i-- > 0;) UpdateRun(i);
+  currentSize = codes.size();
+}
+
+ByteText DiscoveryText::Text() const {
+  ByteText out;
+  out.reserve(currentSize * 2);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (cut[i] == kCutStart) {
+      out.push_back(' ');
+    } else if (cut[i] == kKept) {
+      AppendElement(out, codes[i]);
+    }
+  }
+  return out;
+}
+
+TextArray DiscoveryText::CharSequence() const {
+  TextArray seq;
+  seq.Reserve(currentSize);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (cut[i] == kInside) continue;
+    ByteText element;
+    AppendElement(element, cut[i] == kCutStart ? kSpaceCode : codes[i]);
+    seq.Append(std::move(element));
+  }
+  return seq;
+}
+
+}  // namespace sumvelo

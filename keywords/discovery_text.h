@@ -1,0 +1,110 @@
+// DiscoveryText: the term text as the passes of the fast phrase discovery cut it, with what each
+// position can still take part in.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "keywords/element_codes.h"
+#include "keywords/phrase_discovery.h"
+#include "state/workspace.h"
+#include "text/byte_text.h"
+
+namespace sumvelo {
+
+// DiscoveryText keeps the elements of the text the discovery started from (codes) and marks
+// what the passes have cut out (cut): the text as it stands is the kept elements with one space
+// for each cut region. A window that holds no space in the text as it stands is therefore a
+// window of the starting text that holds no space and touches no cut region, with the same
+// elements; positions here are those of the starting text.
+// For each position j:
+// - run[j] is the number of elements from j on before the next space, cut element or the end,
+//   capped at kLongestPhrase, so a window of L elements at j is space-free now when run[j] >= L;
+// - bound[j] is how long a sequence starting at j can be and still occur three times in the
+//   starting text (kLongestPhrase where that was not worked out; FindRepeatBounds sets it);
+//   only a window no longer than its bound can be accepted, since its count never exceeds that.
+struct DiscoveryText {
+  enum : std::uint8_t { kKept, kInside, kCutStart };
+
+  std::vector<Code> codes;
+  std::vector<std::uint8_t> cut;
+  std::vector<std::uint8_t> run;
+  std::vector<std::uint8_t> bound;
+  // byBound lists the positions with a bound of 2 or more, longest bound first, ascending
+  // within one bound; its first boundEnd[L] entries are those with a bound of L or more.
+  std::vector<std::uint32_t> byBound;
+  std::array<std::size_t, kLongestPhrase + 2> boundEnd{};
+  std::size_t currentSize = 0;  // elements of the text as it stands
+
+  std::size_t Size() const { return codes.size(); }
+  // Open returns whether the element at i is kept and not a space.
+  bool Open(std::size_t i) const { return codes[i] != kSpaceCode && cut[i] == kKept; }
+
+  // Start takes the working text as the starting text, with nothing cut and no bounds yet.
+  void Start(ByteView workingText);
+
+  // Cut replaces the `length` elements at j by one space.
+  void Cut(std::size_t j, std::size_t length) {
+    const auto from = cut.begin() + static_cast<std::ptrdiff_t>(j);
+    *from = kCutStart;
+    std::fill(from + 1, from + static_cast<std::ptrdiff_t>(length), kInside);
+    std::fill_n(run.begin() + static_cast<std::ptrdiff_t>(j), length, 0);
+    for (std::size_t i = j; i-- > 0 && UpdateRun(i);) {
+    }
+    currentSize -= length - 1;
+  }
+
+  // Text returns the text as it stands.
+  ByteText Text() const;
+
+  // CharSequence returns the character sequence of the text as it stands, as
+  // RebuildCharSequence cuts it.
+  TextArray CharSequence() const;
+
+ private:
+  // UpdateRun sets run[i] from run[i + 1]; it returns false when run[i] did not change.
+  bool UpdateRun(std::size_t i) {
+    const auto value =
+        static_cast<std::uint8_t>(Open(i) ? std::min<int>(run[i + 1] + 1, kLongestPhrase) : 0);
+    if (run[i] == value) return false;
+    run[i] = value;
+    return true;
+  }
+};
+
+// YieldEvery gives the window a turn through Workspace::YieldToWindow, which looks at the
+// clock, once every kWindowsPerYield calls of Tick.
+class YieldEvery {
+ public:
+  static constexpr std::size_t kWindowsPerYield = 1 << 14;
+
+  explicit YieldEvery(Workspace& ws) : ws_(ws) {}
+  void Tick() {
+    if ((++ticks_ & (kWindowsPerYield - 1)) == 0) ws_.YieldToWindow();
+  }
+
+ private:
+  Workspace& ws_;
+  std::size_t ticks_ = 0;
+};
+
+// ForEachRepeatable calls visit(j) for every position j < end whose bound is at least `length`
+// and whose window of that length is space-free now, in the order of text.byBound (by bound,
+// then by position), giving the window a turn now and then.
+template <typename Visit>
+void ForEachRepeatable(const DiscoveryText& text, int length, std::size_t end, Workspace& ws,
+                       Visit visit) {
+  YieldEvery yield(ws);
+  const std::size_t count = text.boundEnd[static_cast<std::size_t>(length)];
+  for (std::size_t at = 0; at < count; ++at) {
+    const std::uint32_t j = text.byBound[at];
+    if (j >= end || text.run[j] < length) continue;
+    visit(j);
+    yield.Tick();
+  }
+}
+
+}  // namespace sumvelo

@@ -1,0 +1,48 @@
+#include "keywords/phrase_filter.h"
+
+#include <vector>
+
+#include "text/gbk_literal.h"
+#include "text/primitives.h"
+
+namespace sumvelo {
+
+bool IsFilteredPhrase(ByteView term) {
+  static const ByteText kMergeMark = Gbk("、"), kExcluded = Gbk("这个");
+  return FindText(term, kMergeMark, true) != -1 || FindText(term, kExcluded, true) != -1;
+}
+
+void FilterPhrasesLiteral(Workspace& ws) {
+  WorkTable& table = ws.keywordTable;
+  int r = 0;
+  while (r < table.RowCount()) {
+    if (IsFilteredPhrase(table.CellView(r, kTermColumn))) {
+      table.DeleteRow(r);
+    } else {
+      ++r;
+    }
+    ws.controls.ProcessPendingEvents();
+  }
+}
+
+void FilterPhrases(Workspace& ws) {
+  WorkTable& table = ws.keywordTable;
+  std::vector<std::vector<ByteText>> kept;
+  for (int r = 0; r < table.RowCount(); ++r) {
+    if (IsFilteredPhrase(table.CellView(r, kTermColumn))) continue;
+    std::vector<ByteText> cells;
+    for (int c = 0; c < table.ColumnCount(); ++c) cells.push_back(table.GetCell(r, c));
+    kept.push_back(std::move(cells));
+  }
+  if (static_cast<int>(kept.size()) == table.RowCount()) return;
+  table.DeleteAllRows();
+  for (std::vector<ByteText>& cells : kept) {
+    table.AppendRow(std::move(cells[0]));
+    for (int c = 1; c < table.ColumnCount(); ++c) {
+      table.SetCell(table.RowCount() - 1, c, std::move(cells[static_cast<std::size_t>(c)]));
+    }
+  }
+  ws.YieldToWindow();
+}
+
+}  // namespace sumvelo

@@ -1,0 +1,22 @@
+// Folding contained phrases: after the passes, a phrase found inside another takes that one's
+// weight, and the other has the phrase marked out of it.
+#pragma once
+
+#include "state/workspace.h"
+
+namespace sumvelo {
+
+// MergeContainedPhrasesLiteral folds, for every row a in order, each other row b whose current
+// term contains a's term (ignoring ASCII case): b's term gets a's occurrences replaced by "、"
+// (exact) and a's weight grows by b's current weight. Events are processed once per pair.
+void MergeContainedPhrasesLiteral(Workspace& ws);
+
+// MergeContainedPhrases gives the keyword table MergeContainedPhrasesLiteral gives, for any
+// terms (empty ones and lone first bytes included). Instead of testing every pair of rows it
+// looks row a's term up in a SuffixIndex (a term is found in another exactly when it begins
+// one of that one's suffixes), indexes each rewritten term again, and confirms every row it
+// proposes with FindText. The weights are summed in the literal order with the same text round
+// trip per addition. The window gets a turn by the clock.
+void MergeContainedPhrases(Workspace& ws);
+
+}  // namespace sumvelo
