@@ -37,7 +37,8 @@ bool CanOverlap(const std::vector<ByteView>& a, const std::vector<ByteView>& b) 
 
 bool IsStopWordRule(const std::pair<ByteText, ByteText>& rule) {
   const ByteText& from = rule.first;
-  if (rule.second != " " || from.size() < 3 || from.front() != ' ' || from.back() != ' ') {
+  if (rule.second != " " || from.size() < 3 || from.size() > 17 || from.front() != ' ' ||
+      from.back() != ' ') {
     return false;
   }
   for (std::size_t k = 1; k + 1 < from.size(); ++k) {
@@ -68,70 +69,118 @@ void Append(ByteText& out, ByteView text, std::size_t from, std::size_t to) {
   out.append(text.data() + from, to - from);
 }
 
+// SameRest compares the bytes at `at` after the first, which the caller has matched, with
+// `what`'s; rule texts are short, so a plain loop beats a call to memcmp.
+inline bool SameRest(const char* at, ByteView what) {
+  for (std::size_t k = 1; k < what.size(); ++k) {
+    if (at[k] != what[k]) return false;
+  }
+  return true;
+}
+
+// CharStarts tells, for positions that never decrease, whether each is a character start,
+// without walking the text character by character. A position right after a byte below 0x80 is
+// a character start (that byte ended a character, as a one-byte one or as a second byte); inside
+// a run of bytes of 0x80 or more that begins on a character start, the characters pair up. So
+// the parity of the bytes of 0x80 or more just before a position, back to the last byte below
+// 0x80 or to a start already known, decides.
+class CharStarts {
+ public:
+  explicit CharStarts(ByteView t) : p_(reinterpret_cast<const unsigned char*>(t.data())) {}
+  bool Is(std::size_t h) {
+    std::size_t q = h;
+    while (q > start_ && p_[q - 1] >= 0x80) --q;
+    const bool yes = (h - q) % 2 == 0;
+    start_ = yes ? h : h - 1;
+    return yes;
+  }
+  // Known records that `s` (not before any position asked about) is a character start.
+  void Known(std::size_t s) { start_ = s; }
+
+ private:
+  const unsigned char* p_;
+  std::size_t start_ = 0;
+};
+
+// EndsInLoneLeadByte: the last byte opens a character that the text cuts off.
+bool EndsInLoneLeadByte(ByteView t, CharStarts& starts, std::size_t scanned) {
+  const std::size_t n = t.size();
+  return n > 0 && scanned < n && static_cast<unsigned char>(t[n - 1]) >= 0x80 && starts.Is(n - 1);
+}
+
 ByteText RunTogether(const RulePass::Step& step, ByteView t) {
   const std::size_t n = t.size();
+  const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+  CharStarts starts(t);
   ByteText out;
   std::size_t i = 0, copyFrom = 0;
   bool changed = false;
-  while (i < n) {
-    const auto b = static_cast<unsigned char>(t[i]);
-    const std::vector<int>& candidates = step.byFirstByte[b];
+  while (true) {
+    while (i < n && !step.opens[p[i]]) ++i;
+    if (i >= n) break;
+    if (!starts.Is(i)) {
+      ++i;
+      continue;
+    }
     bool matched = false;
-    for (int r : candidates) {
+    for (int r : step.byFirstByte[p[i]]) {
       const ByteText& from = step.rules[r].first;
-      if (n - i >= from.size() && std::memcmp(t.data() + i, from.data(), from.size()) == 0) {
+      if (n - i >= from.size() && SameRest(t.data() + i, from)) {
         if (!changed) out.reserve(n + n / 8);
         changed = true;
         Append(out, t, copyFrom, i);
         out.append(step.rules[r].second);
         i += from.size();
         copyFrom = i;
+        starts.Known(i);
         matched = true;
         break;
       }
     }
-    if (matched) continue;
-    if (IsLeadByte(b)) {
-      if (i + 1 >= n) {  // a lone first byte at the end
-        if (step.dropsLoneLeadByte) {
-          Append(out, t, copyFrom, i);
-          return out;
-        }
-        break;
-      }
-      i += 2;
-    } else {
-      i += 1;
-    }
+    if (!matched) ++i;
   }
-  if (!changed) return ByteText(t);
-  Append(out, t, copyFrom, n);
+  // A rule of one byte drops a lone first byte at the end.
+  const std::size_t end =
+      step.dropsLoneLeadByte && EndsInLoneLeadByte(t, starts, copyFrom) ? n - 1 : n;
+  if (!changed && end == n) return ByteText(t);
+  Append(out, t, copyFrom, end);
   return out;
 }
 
 ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
   const ByteView x = step.rules[0].second;
   const std::size_t n = t.size();
+  CharStarts starts(t);
   ByteText out;
-  out.reserve(n);
   std::size_t i = 0, copyFrom = 0;
+  bool changed = false;
   while (i < n) {
-    if (t.substr(i, x.size()) == x) {
-      std::size_t run = 0, end = i;
-      while (t.substr(end, x.size()) == x) {
-        ++run;
-        end += x.size();
-      }
-      std::size_t keep = run;
-      for (int h = 0; h < step.halvings; ++h) keep = (keep + 1) / 2;
-      Append(out, t, copyFrom, i);
-      for (std::size_t k = 0; k < keep; ++k) out.append(x);
-      i = copyFrom = end;
+    const void* hit = std::memchr(t.data() + i, x[0], n - i);
+    if (hit == nullptr) break;
+    i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    if (t.substr(i, x.size()) != x || !starts.Is(i)) {
+      ++i;
       continue;
     }
-    i += IsLeadByte(static_cast<unsigned char>(t[i])) ? 2 : 1;
+    std::size_t run = 0, end = i;
+    while (t.substr(end, x.size()) == x) {
+      ++run;
+      end += x.size();
+    }
+    std::size_t keep = run;
+    for (int h = 0; h < step.halvings; ++h) keep = (keep + 1) / 2;
+    if (keep < run) {
+      if (!changed) out.reserve(n);
+      changed = true;
+      Append(out, t, copyFrom, i);
+      for (std::size_t k = 0; k < keep; ++k) out.append(x);
+      copyFrom = end;
+    }
+    i = end;
+    starts.Known(i);
   }
-  if (copyFrom < n) Append(out, t, copyFrom, n);
+  if (!changed) return ByteText(t);
+  Append(out, t, copyFrom, n);
   return out;
 }
 
@@ -140,26 +189,26 @@ ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
 ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
   const std::size_t n = t.size();
   auto isStopWord = [&](ByteView w) {
-    for (const auto& rule : step.rules) {
-      if (rule.first.size() == w.size() + 2 && ByteView(rule.first).substr(1, w.size()) == w) {
-        return true;
-      }
+    const auto first = static_cast<unsigned char>(w[0]);
+    if (w.size() > 15 || (step.stopWordLengths[first] & (1u << w.size())) == 0) return false;
+    for (int r : step.byFirstByte[first]) {
+      const ByteText& from = step.rules[r].first;
+      if (from.size() == w.size() + 2 && SameRest(from.data() + 1, w)) return true;
     }
     return false;
   };
   auto isWordByte = [](unsigned char b) { return b > ' ' && b < 0x80; };
+  CharStarts starts(t);
   ByteText out;
   std::vector<ByteView> words;
   std::vector<bool> gone;
   std::size_t i = 0, copyFrom = 0;
   bool changed = false;
   while (i < n) {
-    const auto b = static_cast<unsigned char>(t[i]);
-    if (b != ' ') {
-      i += IsLeadByte(b) ? 2 : 1;
-      continue;
-    }
-    // A stretch of stop words from the space at i.
+    const void* hit = std::memchr(t.data() + i, ' ', n - i);
+    if (hit == nullptr) break;
+    i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    // A stretch of stop words from the space at i, when that space starts a character.
     words.clear();
     std::size_t j = i;  // the space after the last stop word so far
     while (true) {
@@ -169,7 +218,7 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
       words.push_back(t.substr(j + 1, k - j - 1));
       j = k;
     }
-    if (words.empty()) {
+    if (words.empty() || !starts.Is(i)) {
       ++i;
       continue;
     }
@@ -197,17 +246,15 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
       out.push_back(' ');
     }
     i = copyFrom = j + 1;
+    starts.Known(i);
   }
   if (!changed) return ByteText(t);
   Append(out, t, copyFrom, n);
   return out;
 }
 
-ByteText RunSingle(const RulePass::Step& step, ByteText text) {
-  const auto& [from, to] = step.rules[0];
-  // Nothing to replace and, for a rule of more than one byte, no lone first byte to drop.
-  if (from.size() >= 2 && FindText(text, from, false) == -1) return text;
-  return ReplaceText(text, from, to);
+ByteText RunSingle(const RulePass::Step& step, const ByteText& text) {
+  return ReplaceText(text, step.rules[0].first, step.rules[0].second);
 }
 
 }  // namespace
@@ -236,6 +283,14 @@ RulePass::RulePass(const GbkRules& rules) {
     } else if (at + 1 < rules.size() && IsStopWordRule(rules[at]) && IsStopWordRule(rules[at + 1])) {
       step.kind = Step::kStopWords;
       while (at < rules.size() && IsStopWordRule(rules[at])) step.rules.push_back(rules[at++]);
+      step.byFirstByte.resize(256);
+      step.stopWordLengths.assign(256, 0);
+      for (std::size_t r = 0; r < step.rules.size(); ++r) {
+        const ByteText& from = step.rules[r].first;  // " w "
+        const auto first = static_cast<unsigned char>(from[1]);
+        step.byFirstByte[first].push_back(static_cast<int>(r));
+        step.stopWordLengths[first] |= static_cast<std::uint16_t>(1u << (from.size() - 2));
+      }
     } else {
       // As many rules as can run together, the first always.
       std::vector<std::vector<ByteView>> froms, tos;
@@ -265,9 +320,11 @@ RulePass::RulePass(const GbkRules& rules) {
       } else {
         step.kind = Step::kTogether;
         step.byFirstByte.resize(256);
+        step.opens.assign(256, false);
         for (std::size_t r = 0; r < step.rules.size(); ++r) {
           const ByteText& from = step.rules[r].first;
           step.byFirstByte[static_cast<unsigned char>(from[0])].push_back(static_cast<int>(r));
+          step.opens[static_cast<unsigned char>(from[0])] = true;
           if (from.size() == 1) step.dropsLoneLeadByte = true;
         }
       }
@@ -282,7 +339,7 @@ ByteText RulePass::Apply(ByteText text) const {
       case Step::kTogether: text = RunTogether(step, text); break;
       case Step::kRuns: text = RunHalvings(step, text); break;
       case Step::kStopWords: text = RunStopWords(step, text); break;
-      case Step::kSingle: text = RunSingle(step, std::move(text)); break;
+      case Step::kSingle: text = RunSingle(step, text); break;
     }
   }
   return text;
