@@ -116,7 +116,8 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
   std::size_t i = 0, copyFrom = 0;
   bool changed = false;
   while (true) {
-    while (i < n && !step.opens[p[i]]) ++i;
+    const unsigned char* opens = step.opens.data();
+    while (i < n && opens[p[i]] == 0) ++i;
     if (i >= n) break;
     if (!starts.Is(i)) {
       ++i;
@@ -320,11 +321,11 @@ RulePass::RulePass(const GbkRules& rules) {
       } else {
         step.kind = Step::kTogether;
         step.byFirstByte.resize(256);
-        step.opens.assign(256, false);
+        step.opens.assign(256, 0);
         for (std::size_t r = 0; r < step.rules.size(); ++r) {
           const ByteText& from = step.rules[r].first;
           step.byFirstByte[static_cast<unsigned char>(from[0])].push_back(static_cast<int>(r));
-          step.opens[static_cast<unsigned char>(from[0])] = true;
+          step.opens[static_cast<unsigned char>(from[0])] = 1;
           if (from.size() == 1) step.dropsLoneLeadByte = true;
         }
       }

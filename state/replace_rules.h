@@ -77,7 +77,7 @@ struct RulePass::Step {
   // kTogether: the rules to try at a character start whose first byte is b, in order;
   // kStopWords: the rules whose word begins with b.
   std::vector<std::vector<int>> byFirstByte;
-  std::vector<bool> opens;                      // kTogether: some rule's from-text begins with b
+  std::vector<unsigned char> opens;  // kTogether: 1 when some rule's from-text begins with b
   std::vector<std::uint16_t> stopWordLengths;  // kStopWords: bit k set for a word of k bytes
   bool dropsLoneLeadByte = false;  // a rule of one byte: a lone first byte at the end goes
   int halvings = 0;                // kRuns: how many times each run is halved
