@@ -14,8 +14,10 @@ process of build/sumvelo as a user would start it, timed from the outside:
   or en_moby_dick then en_tinyshakespeare, repeated from the start, up to the size in engine
   bytes, k = 1024), written as UTF-8 files with the first line of the first text as the title.
   The figures are the minimum and median wall time of --runs processes (started through
-  /usr/bin/time, which adds about a millisecond) and the peak resident size (the maximum RSS
-  that /usr/bin/time reports) as a multiple of the UTF-8 body file.
+  /usr/bin/time, which adds about a millisecond), the minimum CPU time (user and system), and
+  the peak resident size (the maximum RSS that /usr/bin/time reports) as a multiple of the UTF-8
+  body file. The targets are wall times on a quiet machine; under load the CPU time is the
+  steadier figure.
 - pathological 1 MB bodies, drawn with a fixed seed: two Chinese characters, a small alphabet
   of eight Chinese characters, six English words; each without any sentence end and with a
   sentence end every few words and a line break every few sentences.
@@ -87,21 +89,26 @@ def pathological(kind, marks, size):
 
 
 def timed_process(command, tmp):
-    """Wall seconds and peak resident bytes of one process, its output discarded.
+    """Wall seconds, CPU seconds (user and system) and peak resident bytes of one process.
 
-    The peak comes from /usr/bin/time: a child forked straight from this script would inherit
-    the script's own peak (the kernel keeps the larger one across exec)."""
+    The process runs under /usr/bin/time, which reports the peak: a child forked straight from
+    this script would inherit the script's own peak (the kernel keeps the larger one across
+    exec). The CPU time is what wait4 reports for /usr/bin/time and the program it waited for;
+    it moves far less than the wall time when other programs share the cores."""
     report = os.path.join(tmp, "time.out")
     start = time.perf_counter()
-    done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + command,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    proc = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", report] + command,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    err = proc.stderr.read()
+    _, status, usage = os.wait4(proc.pid, 0)
     seconds = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"{' '.join(command)} failed ({done.returncode}): "
-                 f"{done.stderr.decode(errors='replace')}")
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    proc.stderr.close()
+    if proc.returncode != 0:
+        sys.exit(f"{' '.join(command)} failed ({proc.returncode}): {err.decode(errors='replace')}")
     with open(report) as f:
         kib = int(f.read().split()[-1])
-    return seconds, kib * 1024
+    return seconds, usage.ru_utime + usage.ru_stime, kib * 1024
 
 
 def verdict(ok):
@@ -116,17 +123,18 @@ def body_figures(sumvelo, tmp, name, title, body, runs, max_seconds, max_ratio):
     with open(title_path, "w", encoding="utf-8") as f:
         f.write(title + "\n")
     size = os.path.getsize(body_path)
-    times, peaks = [], []
+    times, cpus, peaks = [], [], []
     for _ in range(runs):
-        s, peak = timed_process([sumvelo, "--title-file", title_path, body_path], tmp)
+        s, cpu, peak = timed_process([sumvelo, "--title-file", title_path, body_path], tmp)
         times.append(s)
+        cpus.append(cpu)
         peaks.append(peak)
-    best, median, peak = min(times), statistics.median(times), max(peaks)
+    best, median, cpu, peak = min(times), statistics.median(times), min(cpus), max(peaks)
     ratio = peak / size
-    print(f"{name:<28} {size / MIB:6.2f} MB  min {best:7.3f} s  median {median:7.3f} s "
-          f"(target <= {max_seconds:g} s: {verdict(best <= max_seconds)})  "
-          f"peak {peak / MIB:7.1f} MB = {ratio:5.1f} x (target <= {max_ratio:g} x: "
-          f"{verdict(ratio <= max_ratio)})", flush=True)
+    print(f"{name:<26} {size / MIB:5.2f} MB  wall min {best:6.3f} s, median {median:6.3f} s, "
+          f"cpu min {cpu:6.3f} s (target <= {max_seconds:g} s: {verdict(best <= max_seconds)}, "
+          f"by cpu {verdict(cpu <= max_seconds)})  peak {peak / MIB:6.1f} MB = {ratio:4.1f} x "
+          f"(target <= {max_ratio:g} x: {verdict(ratio <= max_ratio)})", flush=True)
 
 
 def startup(sumvelo, tmp):
@@ -138,10 +146,12 @@ def startup(sumvelo, tmp):
         results = json.load(f)["results"]
     ours, true = (statistics.median(r["times"]) for r in results)
     ours_min, true_min = (min(r["times"]) for r in results)
-    ratio = ours / true
-    print(f"{'start-up, --sample three':<28} median {ours * 1e3:6.2f} ms (min {ours_min * 1e3:.2f}), "
-          f"/bin/true {true * 1e3:6.2f} ms (min {true_min * 1e3:.2f}) = {ratio:4.2f} x "
-          f"(target <= 1.5 x: {verdict(ratio <= 1.5)})", flush=True)
+    ours_cpu, true_cpu = (r["user"] + r["system"] for r in results)
+    ratio, cpu_ratio = ours / true, ours_cpu / true_cpu
+    print(f"{'start-up, --sample three':<26} median {ours * 1e3:5.2f} ms (min {ours_min * 1e3:.2f}), "
+          f"/bin/true {true * 1e3:5.2f} ms (min {true_min * 1e3:.2f}) = {ratio:4.2f} x "
+          f"(target <= 1.5 x: {verdict(ratio <= 1.5)}); mean cpu {ours_cpu * 1e3:.2f} ms against "
+          f"{true_cpu * 1e3:.2f} ms = {cpu_ratio:4.2f} x", flush=True)
 
 
 def corpus_articles(corpus):
@@ -165,15 +175,21 @@ def batch(sumvelo, tmp, corpus, runs):
                     line = {"id": doc_id, "title": title, "body": body, "limit": limit}
                     f.write(json.dumps(line, ensure_ascii=False) + "\n")
                     count += 1
-    times = []
+    times, cpus = [], []
     for _ in range(runs):
         start = time.perf_counter()
-        subprocess.run([sumvelo, "--jsonl", "--jobs", "2", path], check=True,
-                       stdout=subprocess.DEVNULL)
+        proc = subprocess.Popen([sumvelo, "--jsonl", "--jobs", "2", path],
+                                stdout=subprocess.DEVNULL)
+        _, status, usage = os.wait4(proc.pid, 0)
         times.append(time.perf_counter() - start)
+        cpus.append(usage.ru_utime + usage.ru_stime)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit("the batch failed")
     rate, median = count / min(times), count / statistics.median(times)
-    print(f"{'--jsonl --jobs 2, corpus':<28} {count} articles: best {rate:7.0f} articles/s, "
-          f"median {median:7.0f} (target >= 10000: {verdict(rate >= 10000)})", flush=True)
+    per_cpu = count / min(cpus)
+    print(f"{'--jsonl --jobs 2, corpus':<26} {count} articles: best {rate:6.0f} articles/s, "
+          f"median {median:6.0f} (target >= 10000: {verdict(rate >= 10000)}); "
+          f"{per_cpu:6.0f} articles per cpu second", flush=True)
 
 
 def main():
