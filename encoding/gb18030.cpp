@@ -271,6 +271,88 @@ class BmpCache {
   std::uint8_t lengths_[0x10000] = {};
 };
 
+// The UTF-8 form of every two-byte GB18030 character, asked of iconv the first time a thread
+// meets it, as BmpCache does the other way.
+class TwoByteCache {
+ public:
+  static TwoByteCache& ForThisThread() {
+    thread_local std::unique_ptr<TwoByteCache> cache = std::make_unique<TwoByteCache>();
+    return *cache;
+  }
+
+  // Lookup gives the UTF-8 length (1 to 4) of the two-byte character lead, trail, with the
+  // bytes in `bytes`; or 0 when iconv does not decode it alone.
+  int Lookup(unsigned char lead, unsigned char trail, char (&bytes)[4]) {
+    const unsigned index = lead << 8 | trail;
+    if (lengths_[index] == kUnknown) Ask(lead, trail, index);
+    std::memcpy(bytes, &entries_[index], 4);
+    return lengths_[index] == kNoForm ? 0 : lengths_[index];
+  }
+
+ private:
+  static constexpr std::uint8_t kUnknown = 0, kNoForm = 5;
+
+  void Ask(unsigned char lead, unsigned char trail, unsigned index) {
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    char out[8];
+    char* inPtr = in;
+    char* outPtr = out;
+    std::size_t inLeft = 2, outLeft = sizeof out;
+    iconv_t cd = FromGb18030().Reset();
+    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    const auto length = static_cast<std::size_t>(outPtr - out);
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0 || length == 0 || length > 4) {
+      lengths_[index] = kNoForm;
+      return;
+    }
+    std::memcpy(&entries_[index], out, length);
+    lengths_[index] = static_cast<std::uint8_t>(length);
+  }
+
+  std::uint32_t entries_[0x10000] = {};
+  std::uint8_t lengths_[0x10000] = {};
+};
+
+// DecodeWithCache decodes as DecodeGb18030 does without `firstError`: ASCII as it is and
+// two-byte characters through the cache, up to the first character of any other kind (four
+// bytes, or bytes that do not decode), from which DecodeGb18030 takes the rest. Nothing before
+// that point can change how iconv reads the rest: every character before it was whole.
+std::string DecodeWithCache(std::string_view gb) {
+  TwoByteCache* cache = nullptr;
+  std::string out;
+  out.resize(gb.size() + gb.size() / 2 + 8);
+  char* o = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(gb.data());
+  const std::size_t n = gb.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      *o++ = static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    if (b >= 0x81 && b <= 0xFE && i + 1 < n) {
+      const unsigned char t = p[i + 1];
+      if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFE)) {
+        if (cache == nullptr) cache = &TwoByteCache::ForThisThread();
+        char bytes[4];
+        const int length = cache->Lookup(b, t, bytes);
+        if (length > 0) {
+          std::memcpy(o, bytes, 4);
+          o += length;
+          i += 2;
+          continue;
+        }
+      }
+    }
+    break;  // not ASCII nor a two-byte character that decodes alone
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  if (i < n) out += DecodeGb18030(gb.substr(i), nullptr);
+  return out;
+}
+
 // Bytes converted so far by this thread; the cache pays from this many on.
 thread_local std::size_t convertedBytes = 0;
 constexpr std::size_t kCacheWorthBytes = 64 * 1024;
@@ -401,7 +483,11 @@ std::string Utf8ToGb18030Literal(std::string_view utf8) {
   return ConvertWithIconv(utf8);
 }
 
-std::string Gb18030ToUtf8(std::string_view gb) { return DecodeGb18030(gb, nullptr); }
+std::string Gb18030ToUtf8(std::string_view gb) {
+  return CacheFor(gb.size()) ? DecodeWithCache(gb) : DecodeGb18030(gb, nullptr);
+}
+
+std::string Gb18030ToUtf8Literal(std::string_view gb) { return DecodeGb18030(gb, nullptr); }
 
 std::string BodyToEngine(std::string_view utf8) {
   const std::string_view text = DropPrefix(utf8, kUtf8Bom);
@@ -415,6 +501,10 @@ std::string BodyToEngineLiteral(std::string_view utf8) {
 namespace testing {
 std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool cache) {
   return ::sumvelo::encoding::ConvertUtf8(utf8, lineBreaks, cache);
+}
+
+std::string DecodeGb18030(std::string_view gb, bool cache) {
+  return cache ? DecodeWithCache(gb) : ::sumvelo::encoding::DecodeGb18030(gb, nullptr);
 }
 }  // namespace testing
 

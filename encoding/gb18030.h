@@ -30,7 +30,11 @@ std::string Utf8ToGb18030Literal(std::string_view utf8);
 
 // Gb18030ToUtf8 converts GB18030 bytes; a byte that does not decode (a lone first byte, a cut in
 // the middle of a four-byte character) becomes U+FFFD and decoding goes on after it.
+// Once a thread has converted enough text, ASCII and two-byte characters are decoded through a
+// cache that asks iconv for each the first time; Gb18030ToUtf8Literal always decodes with iconv
+// alone and is the reference: both give the same bytes for any input.
 std::string Gb18030ToUtf8(std::string_view gb);
+std::string Gb18030ToUtf8Literal(std::string_view gb);
 
 // BodyToEngine prepares a body for the engine from UTF-8: a leading byte-order mark is dropped,
 // every line break (LF, CR LF or a lone CR) becomes CR LF, and the result is GB18030.
@@ -57,6 +61,8 @@ namespace testing {
 // ConvertUtf8 is the conversion behind Utf8ToGb18030 (lineBreaks false) and BodyToEngine (true,
 // without the byte-order mark), forced to use the cache or iconv's long stretches, for tests.
 std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool cache);
+// DecodeGb18030 is Gb18030ToUtf8 forced to use the cache or iconv alone.
+std::string DecodeGb18030(std::string_view gb, bool cache);
 }  // namespace testing
 
 }  // namespace sumvelo::encoding

@@ -326,6 +326,39 @@ TEST(Utf8ToGb18030, OnePassEqualsLiteralOnGeneratedTexts) {
   }
 }
 
+// Decoding through the per-thread cache against iconv alone, on generated GB18030 bytes: ASCII
+// and CR LF, two-byte characters of every lead and second byte (unassigned ones included),
+// four-byte characters, and bytes that do not decode (0x80, 0xFF, a lead byte before a byte
+// that cannot follow it, a four-byte character cut short, a lone lead byte at the end).
+TEST(Gb18030ToUtf8, CacheEqualsIconvOnGeneratedBytes) {
+  std::mt19937 rng(936);
+  auto piece = [&]() -> std::string {
+    const auto byte = [&](int lo, int hi) { return static_cast<char>(lo + rng() % (hi - lo + 1)); };
+    switch (rng() % 8) {
+      case 0: return std::string(1, byte(0x20, 0x7E));
+      case 1: return "\r\n";
+      case 2: return {byte(0x81, 0xFE), byte(0x40, 0xFE)};
+      case 3: return {byte(0xB0, 0xD7), byte(0xA1, 0xFE)};  // common characters
+      case 4: return {byte(0x81, 0x84), byte(0x30, 0x39), byte(0x81, 0xFE), byte(0x30, 0x39)};
+      case 5: return {byte(0x90, 0xE3), byte(0x30, 0x39), byte(0x81, 0xFE), byte(0x30, 0x39)};
+      case 6: return std::string(1, "\x80\xFF\x81"[rng() % 3]);
+      default: return {byte(0x81, 0xFE), byte(0x30, 0x39), byte(0x81, 0xFE)};  // cut short
+    }
+  };
+  int failures = 0;
+  for (int k = 0; k < 20000 && failures < 5; ++k) {
+    std::string gb;
+    for (int n = static_cast<int>(rng() % 20); n > 0; --n) gb += piece();
+    if (rng() % 8 == 0) gb += static_cast<char>(0x81 + rng() % 0x7E);
+    const std::string literal = Gb18030ToUtf8Literal(gb);
+    const std::string cached = testing::DecodeGb18030(gb, true);
+    if (cached != literal && ++failures) {
+      ADD_FAILURE() << Hex(gb) << ": " << Hex(cached) << " instead of " << Hex(literal);
+    }
+    if (Gb18030ToUtf8(gb) != literal && ++failures) ADD_FAILURE() << Hex(gb) << ": Gb18030ToUtf8";
+  }
+}
+
 TEST(Conversion, ThreadsGetTheSameResults) {
   std::string text;
   for (int i = 0; i < 200; ++i) text += "新闻摘要的测试 The news 😀\n\xE4\xB8";
