@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -47,8 +48,13 @@ std::vector<Document> BuiltinDocuments() {
 }
 
 std::string CorpusDirectory() {
-  if (const char* dir = std::getenv("SUMVELO_CORPUS_DIR")) return dir;
-  return SUMVELO_CORPUS_DIR;
+  const char* dir = std::getenv("SUMVELO_CORPUS");
+  return dir != nullptr && *dir != '\0' ? dir : SUMVELO_CORPUS_DIR;
+}
+
+bool HaveCorpus() {
+  std::error_code error;
+  return std::filesystem::is_directory(CorpusDirectory(), error);
 }
 
 Document CorpusDocument(const std::string& relativePath) {

@@ -19,8 +19,12 @@ struct Document {
 // BuiltinDocuments returns the default article, sample two and sample three.
 std::vector<Document> BuiltinDocuments();
 
-// CorpusDirectory is $SUMVELO_CORPUS_DIR when set, else the corpus the build was configured with.
+// CorpusDirectory is $SUMVELO_CORPUS when set and not empty, else the corpus the build was
+// configured with (the CMake cache variable SUMVELO_CORPUS_DIR).
 std::string CorpusDirectory();
+
+// HaveCorpus returns whether CorpusDirectory() is a folder.
+bool HaveCorpus();
 
 // CorpusDocument reads a corpus file ("zh/0001.txt"): its first line is the title, the rest the
 // body. A file that cannot be read ends the program with a message.

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,6 +32,10 @@ struct Subject {
 std::vector<std::shared_ptr<const Subject>> Subjects(bool longBodies) {
   std::vector<std::shared_ptr<const Subject>> out;
   for (Document& d : BuiltinDocuments()) out.push_back(std::make_shared<Subject>(Subject{std::move(d), true}));
+  if (!HaveCorpus()) {
+    std::fprintf(stderr, "no corpus at %s: the built-in articles only\n", CorpusDirectory().c_str());
+    return out;
+  }
   // The longest Chinese news article, a typical one, a long English one and a Debian text.
   for (const char* path : {"zh/0066.txt", "zh/0100.txt", "en/0055.txt", "debian-zh/0003.txt"}) {
     out.push_back(std::make_shared<Subject>(Subject{CorpusDocument(path), true}));

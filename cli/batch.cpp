@@ -7,13 +7,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "cli/jsonl.h"
 
 namespace sumvelo::cli {
 namespace {
@@ -98,24 +96,20 @@ struct Task {
   std::size_t length = 0;  // of the line as read
   bool tooLong = false;
   std::size_t heldBytes = 0;
-  Answer answer;
+  std::string answer;
+  bool failed = false;  // the answer is an error line
   bool done = false;
 };
 
-Answer Compute(Task& task, const BatchSettings& settings) {
+// Answer is the answer to the task's line; `failed` tells whether it is an error line.
+std::string Answer(Task& task, const JsonLinesOptions& options, bool& failed) {
   if (task.tooLong) {
-    return ErrorAnswer(task.number, "line is " + std::to_string(task.length) +
-                                        " bytes, longer than the limit of " +
-                                        ByteLimitText(MaxLineBytes(settings.maxBodyBytes)));
+    failed = true;
+    return AnswerLongJsonLine(task.number, task.length, options);
   }
-  try {
-    Answer answer = AnswerLine(task.line, task.number, settings.defaultLimit, settings.maxBodyBytes);
-    std::string().swap(task.line);
-    return answer;
-  } catch (const std::exception& e) {  // out of memory, chiefly: the batch goes on
-    std::string().swap(task.line);
-    return ErrorAnswer(task.number, std::string("cannot summarize this line: ") + e.what());
-  }
+  std::string answer = AnswerJsonLine(task.line, task.number, options, &failed);
+  std::string().swap(task.line);
+  return answer;
 }
 
 }  // namespace
@@ -123,6 +117,9 @@ Answer Compute(Task& task, const BatchSettings& settings) {
 BatchResult RunBatch(std::FILE* in, std::FILE* out, const BatchSettings& settings,
                      const std::function<void(const BatchCounts&)>& onWritten) {
   const int jobs = std::max(1, settings.jobs);
+  JsonLinesOptions options;
+  options.default_limit = settings.defaultLimit;
+  options.max_body_bytes = settings.maxBodyBytes;
   const std::size_t windowLines =
       settings.windowLines > 0 ? settings.windowLines : 4 * static_cast<std::size_t>(jobs);
 
@@ -145,10 +142,12 @@ BatchResult RunBatch(std::FILE* in, std::FILE* out, const BatchSettings& setting
         task = waiting.front();
         waiting.pop_front();
       }
-      Answer answer = Compute(*task, settings);
+      bool failed = false;
+      std::string answer = Answer(*task, options, failed);
       {
         std::lock_guard lock(mutex);
         task->answer = std::move(answer);
+        task->failed = failed;
         task->done = true;
       }
       workDone.notify_one();
@@ -173,11 +172,11 @@ BatchResult RunBatch(std::FILE* in, std::FILE* out, const BatchSettings& setting
       inFlight.pop_front();
       lock.unlock();
       if (!result.writeFailed) {
-        std::string& line = task->answer.line;
+        std::string& line = task->answer;
         line += '\n';
         if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) result.writeFailed = true;
         ++result.counts.written;
-        if (task->answer.failed) ++result.counts.errors;
+        if (task->failed) ++result.counts.errors;
         if (onWritten) onWritten(result.counts);
       }
       const std::size_t held = task->heldBytes;
@@ -196,12 +195,11 @@ BatchResult RunBatch(std::FILE* in, std::FILE* out, const BatchSettings& setting
   for (int k = 0; k < jobs; ++k) workers.emplace_back(work);
   std::thread writer(write);
 
-  LineReader reader(in, MaxLineBytes(settings.maxBodyBytes));
+  LineReader reader(in, MaxJsonLineBytes(settings.maxBodyBytes));
   for (long long number = 1;; ++number) {
     auto task = std::make_shared<Task>();
     if (!reader.Next(task->line, task->length, task->tooLong)) break;
     task->number = number;
-    if (number == 1 && task->line.starts_with("\xEF\xBB\xBF")) task->line.erase(0, 3);
     task->heldBytes = task->line.size();
     std::unique_lock lock(mutex);
     roomFreed.wait(lock, [&] {

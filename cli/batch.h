@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "cli/document.h"
+#include "sumvelo/sumvelo.h"
 
 namespace sumvelo::cli {
 
@@ -35,12 +35,12 @@ struct BatchResult {
 // RunBatch reads lines from `in` (split at line feeds; a last line without one counts, an empty
 // input has no lines; a UTF-8 byte-order mark at the start of a line is ignored, so a first line
 // that holds only one is an empty line) and writes to `out`
-// the AnswerLine of each, followed by a line feed, in input order. Lines are summarized on
+// the AnswerJsonLine of each, followed by a line feed, in input order. Lines are summarized on
 // settings.jobs threads; the output does not depend on their number. At most windowLines lines
 // (and windowBytes bytes of them) are held between being read and their answer being written,
 // so memory stays bounded on an endless stream; answers are written as soon as every earlier
 // one is, and `out` is flushed whenever the next answer is not ready yet. A line longer than
-// MaxLineBytes(maxBodyBytes) is skipped over as it is read and answered with an error. When
+// MaxJsonLineBytes(maxBodyBytes) is skipped over as it is read and answered with an error. When
 // writing fails, reading stops and the result says so. `onWritten`, when set, is called on the
 // writing thread after each answer is written.
 BatchResult RunBatch(std::FILE* in, std::FILE* out, const BatchSettings& settings,

@@ -16,15 +16,13 @@
 #include <thread>
 
 #include "cli/batch.h"
-#include "cli/document.h"
-#include "cli/output.h"
 #include "cli/progress.h"
+#include "cli/read_source.h"
 #include "encoding/gb18030.h"
 #include "samples/builtin_texts.h"
+#include "sumvelo/sumvelo.h"
 
 namespace {
-
-using sumvelo::cli::InputEncoding;
 
 constexpr int kBadInput = 2;
 
@@ -40,7 +38,7 @@ struct Options {
   std::string file = "-";
   bool jsonl = false;
   int jobs = DefaultJobs();
-  std::size_t maxBodyBytes = sumvelo::cli::kMaxBodyBytes;
+  std::size_t maxBodyBytes = sumvelo::kMaxBodyBytes;
   bool verbose = false;
 
   static int DefaultJobs() {
@@ -49,10 +47,10 @@ struct Options {
   }
 };
 
-InputEncoding EncodingOption(const std::string& name) {
-  if (name == "gbk") return InputEncoding::Gb18030;
-  if (name == "utf-8") return InputEncoding::Utf8;
-  return InputEncoding::Auto;
+sumvelo::Encoding EncodingOption(const std::string& name) {
+  if (name == "gbk") return sumvelo::Encoding::kGbk;
+  if (name == "utf-8") return sumvelo::Encoding::kUtf8;
+  return sumvelo::Encoding::kAuto;
 }
 
 int Fail(const std::string& message) {
@@ -70,47 +68,69 @@ const sumvelo::samples::Article& SampleArticle(const std::string& name) {
   return sumvelo::samples::DefaultArticle();
 }
 
-// Says on standard error which encoding a text was read in (--verbose).
-void Tell(const sumvelo::cli::Source& source, const char* what, sumvelo::cli::TextEncoding chosen) {
-  std::cerr << "sumvelo: " << what << " (" << source.name << ") read as "
-            << sumvelo::cli::EncodingName(chosen) << '\n';
+// Tell says on standard error which encoding a text was read in (--verbose).
+void Tell(const sumvelo::Document& document, std::string_view text, std::string_view encoding) {
+  const std::string& source = text == "title" ? document.title_source : document.body_source;
+  std::cerr << "sumvelo: " << text << " (" << source << ") read as " << encoding << '\n';
 }
 
-// LoadDocument fills the boxes from the options; it throws InputError for unusable input.
-sumvelo::cli::Document LoadDocument(const Options& options, CLI::App& app) {
-  using namespace sumvelo::cli;
-  using namespace sumvelo::encoding;
-  const InputEncoding encoding = EncodingOption(options.encoding);
-  Document document;
-  document.limitIndex = LimitIndex(options.limit).value_or(0);
+// CheckTitle has the title checked alone (and told with --verbose), for when the body cannot be
+// read: the title is read first, so its error is the one reported.
+void CheckTitle(const sumvelo::Document& document, bool verbose) {
+  struct TitleChecked {};
+  sumvelo::Watch watch;
+  watch.read = [&](std::string_view text, std::string_view encoding) {
+    if (verbose) Tell(document, text, encoding);
+    throw TitleChecked{};
+  };
+  try {
+    sumvelo::Summarize(document, watch);
+  } catch (const TitleChecked&) {
+  }
+}
+
+// LoadDocument fills the document from the options; it throws InputError for a file that
+// cannot be read or is too large, or for a title that is not valid when the body cannot be read.
+// `hasTitle` tells whether a title was given.
+sumvelo::Document LoadDocument(const Options& options, CLI::App& app, bool& hasTitle) {
+  sumvelo::Document document;
+  document.limit = options.limit;
+  hasTitle = false;
   if (!options.sample.empty()) {
     const auto& article = SampleArticle(options.sample);
-    document.title = TitleToEngine(article.headline);
-    document.body = BodyToEngine(article.body);
+    document.title = article.headline;
+    document.body = article.body;
+    document.encoding = sumvelo::Encoding::kUtf8;
     return document;
   }
-  TextEncoding chosen{};
-  std::optional<Source> title;
+  document.encoding = EncodingOption(options.encoding);
   if (app.count("--title") > 0) {
-    title = Source{options.title, "--title"};
+    document.title = options.title;
+    document.title_source = "--title";
+    hasTitle = true;
   } else if (app.count("--title-file") > 0) {
-    title = ReadSource(options.titleFile, options.maxBodyBytes);
+    sumvelo::cli::Source title = sumvelo::cli::ReadSource(options.titleFile, options.maxBodyBytes);
+    document.title = std::move(title.bytes);
+    document.title_source = std::move(title.name);
+    hasTitle = true;
   }
-  if (title) {
-    document.title = PrepareTitle(*title, encoding, &chosen);
-    if (options.verbose) Tell(*title, "title", chosen);
+  sumvelo::cli::Source body;
+  try {
+    body = sumvelo::cli::ReadSource(options.file, options.maxBodyBytes);
+  } catch (const sumvelo::InputError&) {
+    if (hasTitle) CheckTitle(document, options.verbose);
+    throw;
   }
-  const Source body = ReadSource(options.file, options.maxBodyBytes);
-  document.body = PrepareBody(body, encoding, &chosen);
-  if (options.verbose) Tell(body, "body", chosen);
+  document.body = std::move(body.bytes);
+  document.body_source = std::move(body.name);
   return document;
 }
 
-// Summarize runs one document, showing its progress on a terminal when it takes a while.
-sumvelo::cli::Outcome Summarize(const sumvelo::cli::Document& document) {
-  using sumvelo::Control;
+// Summarize runs one document, saying with --verbose which encoding each text was read in and
+// showing its progress on a terminal when it takes a while.
+sumvelo::Result Summarize(const sumvelo::Document& document, bool verbose, bool hasTitle) {
   std::mutex mutex;
-  std::string shown;  // 标签2 at the last event: the keyword stage's percentage
+  std::string shown;  // the progress text at the last event: the keyword stage's percentage
   sumvelo::cli::ProgressTicker ticker(
       [&] {
         std::lock_guard lock(mutex);
@@ -120,11 +140,27 @@ sumvelo::cli::Outcome Summarize(const sumvelo::cli::Document& document) {
                seconds;
       },
       kProgressDelay);
-  return sumvelo::cli::SummarizeDocument(document, [&](const sumvelo::HeadlessControls& c) {
-    std::string text = sumvelo::encoding::FromEngine(c.Text(Control::标签2));
+  sumvelo::Watch watch;
+  watch.progress = [&](std::string_view text) {
     std::lock_guard lock(mutex);
-    shown = std::move(text);
-  });
+    shown = text;
+  };
+  if (verbose) {
+    watch.read = [&](std::string_view text, std::string_view encoding) {
+      if (text == "body" || hasTitle) Tell(document, text, encoding);
+    };
+  }
+  return sumvelo::Summarize(document, watch);
+}
+
+// PlainText returns the summary, the keyword line and the length line, each followed by a line
+// feed, in UTF-8 or, for --encoding gbk, in GB18030. A summary with line breaks takes several
+// lines; an empty one gives an empty line.
+std::string PlainText(const sumvelo::Result& result, bool gbk) {
+  std::string text = result.summary + '\n' + result.keyword_line + '\n' + result.stats_line + '\n';
+  // A character cut by the summary limit is U+FFFD in the result, so GBK output gets that
+  // character too instead of a broken byte pair.
+  return gbk ? sumvelo::encoding::Utf8ToGb18030(text) : text;
 }
 
 // RunBatch answers every JSON line of FILE or standard input; the status is 1 when any line was
@@ -197,7 +233,7 @@ int main(int argc, char** argv) {
       "order, the --json object (with \"id\" first when given) or an object with \"line\" "
       "and \"error\". The status is 1 when any line was an error.",
       "sumvelo"};
-  app.set_version_flag("--version", "sumvelo " SUMVELO_VERSION);
+  app.set_version_flag("--version", std::string("sumvelo ") + sumvelo::Version());
   auto* title = app.add_option("--title", options.title, "Title text (its first line is used)");
   auto* titleFile =
       app.add_option("--title-file", options.titleFile, "File whose first line is the title");
@@ -240,7 +276,7 @@ int main(int argc, char** argv) {
   app.add_option("--max-body-bytes", options.maxBodyBytes,
                  "Refuse a body (or title file) larger than this many bytes; at most and by "
                  "default 67108864 (64 MiB)")
-      ->check(CLI::Range(std::size_t{1}, sumvelo::cli::kMaxBodyBytes));
+      ->check(CLI::Range(std::size_t{1}, sumvelo::kMaxBodyBytes));
   app.add_flag("--verbose", options.verbose,
                "Say on standard error which encoding each text was read in, or, with --jsonl, "
                "how many lines were answered and how fast");
@@ -260,20 +296,18 @@ int main(int argc, char** argv) {
     return RunBatch(options);
   }
 
-  sumvelo::cli::Document document;
+  sumvelo::Result result;
   try {
-    document = LoadDocument(options, app);
-  } catch (const sumvelo::cli::InputError& e) {
+    bool hasTitle = false;
+    const sumvelo::Document document = LoadDocument(options, app, hasTitle);
+    result = Summarize(document, options.verbose && options.sample.empty(), hasTitle);
+  } catch (const sumvelo::InputError& e) {
     return Fail(e.what());
   }
-
-  const sumvelo::cli::Outcome outcome = Summarize(document);
   if (options.json) {
-    std::cout << sumvelo::cli::ResultJson(document, options.limit, outcome).dump(2) << '\n';
+    std::cout << sumvelo::ToJson(result, 2) << '\n';
   } else {
-    const InputEncoding encoding =
-        options.encoding == "gbk" ? InputEncoding::Gb18030 : InputEncoding::Utf8;
-    std::cout << sumvelo::cli::PlainText(outcome, encoding);
+    std::cout << PlainText(result, options.encoding == "gbk");
   }
   std::cout.flush();
   if (!std::cout) {

@@ -4,7 +4,7 @@
 // the default); the rest is the input stream. Bodies are limited to 2 KiB here, so that the
 // too-large body and the too-long line are both within the fuzzer's reach.
 //
-// The batch must answer every line, in order, with exactly the line AnswerLine gives for it
+// The batch must answer every line, in order, with exactly the line AnswerJsonLine gives for it
 // alone, and every answer must be one JSON object; an error answer carries its line number.
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "cli/jsonl.h"
+#include "sumvelo/sumvelo.h"
 
 namespace {
 
 using namespace sumvelo::cli;
+using sumvelo::AnswerJsonLine;
+using sumvelo::JsonLinesOptions;
+using sumvelo::MaxJsonLineBytes;
 
 constexpr std::size_t kMaxBody = 2048;
 
@@ -42,7 +45,6 @@ std::vector<std::string_view> Lines(std::string_view stream) {
     lines.push_back(stream.substr(start, feed - start));
     start = feed + 1;
   }
-  if (!lines.empty() && lines[0].starts_with("\xEF\xBB\xBF")) lines[0].remove_prefix(3);
   return lines;
 }
 
@@ -74,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::free(buffer);
 
   const std::vector<std::string_view> lines = Lines(stream);
+  JsonLinesOptions options;
+  options.default_limit = settings.defaultLimit;
+  options.max_body_bytes = kMaxBody;
   if (result.counts.written != static_cast<long long>(lines.size())) Fail("line count", -1);
   long long errors = 0;
   std::size_t at = 0;
@@ -85,9 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at = feed + 1;
     const auto parsed = nlohmann::ordered_json::parse(answer, nullptr, false);
     if (!parsed.is_object()) Fail("answer is not a JSON object", number);
-    if (lines[k].size() > MaxLineBytes(kMaxBody)) {
-      if (!parsed.contains("error")) Fail("a too long line was summarized", number);
-    } else if (answer != AnswerLine(lines[k], number, settings.defaultLimit, kMaxBody).line) {
+    if (lines[k].size() > MaxJsonLineBytes(kMaxBody) && !parsed.contains("error")) {
+      Fail("a too long line was summarized", number);
+    }
+    if (answer != AnswerJsonLine(lines[k], number, options)) {
       Fail("answer differs from the line's own answer", number);
     }
     if (parsed.contains("error")) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks sumvelo's batch mode on every article of the corpus and measures its throughput.
 
-    python3 scripts/batch_check.py [--sumvelo build/sumvelo] [--corpus ../shared/corpus]
+    python3 scripts/batch_check.py [--sumvelo build/sumvelo] [--corpus DIR (default $SUMVELO_CORPUS, else ../shared/corpus)]
                                    [--repeat 4]
 
 1. Every zh/, en/ and debian-zh/ article (line 1 the title, the rest the body) becomes one JSON
@@ -43,7 +43,8 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
     parser.add_argument("--sumvelo", default=os.path.join(here, "..", "build", "sumvelo"))
-    parser.add_argument("--corpus", default=os.path.join(here, "..", "..", "shared", "corpus"))
+    parser.add_argument("--corpus", default=os.environ.get("SUMVELO_CORPUS") or
+                        os.path.join(here, "..", "..", "shared", "corpus"))
     parser.add_argument("--repeat", type=int, default=4)
     args = parser.parse_args()
     sumvelo = args.sumvelo

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "encoding/detect_encoding.h"
 #include "encoding/gb18030.h"
 #include "run/summarize.h"
 #include "samples/builtin_texts.h"
@@ -189,22 +190,29 @@ bool MainWindow::LoadBodyFile(const QString& path) {
                          QStringLiteral("无法读取“%1”：%2").arg(name, file.errorString()));
     return false;
   }
-  std::string bytes = file.readAll().toStdString();
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  const std::string bytes = file.readAll().toStdString();
 
+  // The encoding is told from the bytes as the command line's --encoding auto tells it.
   std::string utf8;
-  bool isText = bytes.find('\0') == std::string::npos;
-  if (isText && !encoding::FindInvalidUtf8(bytes)) {
-    utf8 = std::move(bytes);
-  } else if (isText && !encoding::FindInvalidGb18030(bytes)) {
-    utf8 = encoding::Gb18030ToUtf8(bytes);
-  } else {
-    isText = false;
+  bool isText = false;
+  const encoding::Detection detected = encoding::DetectEncoding(bytes);
+  const bool noNul = bytes.find('\0') == std::string::npos;
+  if (detected.encoding == encoding::TextEncoding::Utf16Le ||
+      detected.encoding == encoding::TextEncoding::Utf16Be) {
+    const bool bigEndian = detected.encoding == encoding::TextEncoding::Utf16Be;
+    isText = !encoding::Utf16ToUtf8(bytes, bigEndian, utf8);
+  } else if (detected.encoding == encoding::TextEncoding::Gb18030) {
+    isText = noNul && !encoding::FindInvalidGb18030(bytes);
+    if (isText) utf8 = encoding::Gb18030ToUtf8(bytes);
+  } else if (detected.encoding) {  // UTF-8, with or without its byte-order mark
+    isText = noNul && !encoding::FindInvalidUtf8(bytes);
+    if (isText) utf8 = bytes;
   }
   if (!isText) {
     QMessageBox::warning(
         this, QStringLiteral("无法载入文件"),
-        QStringLiteral("“%1”既不是 UTF-8 文本，也不是 GBK/GB18030 文本，未载入。内容框保持原样。")
+        QStringLiteral("“%1”既不是 UTF-8 或带字节序标记的 UTF-16 文本，也不是 GBK/GB18030 "
+                       "文本，未载入。内容框保持原样。")
             .arg(name));
     return false;
   }

@@ -42,10 +42,12 @@ class MainWindow : public QWidget, public Controls {
   // ClearFields empties 内容框, 编辑框1, 标题框, 标签1, 标签2 and 标签3, in that order.
   void ClearFields();
 
-  // LoadBodyFile replaces the body box's text with the file's: UTF-8 (a leading byte-order mark
-  // dropped) when the bytes are valid UTF-8, otherwise GBK/GB18030 when they are valid as that.
-  // A file that cannot be read, holds a zero byte, or is neither leaves the box as it was and
-  // shows a warning naming the file. It returns whether the box was replaced.
+  // LoadBodyFile replaces the body box's text with the file's, its encoding told from its bytes
+  // (see encoding::DetectEncoding): UTF-16 after its byte-order mark, UTF-8 (a leading
+  // byte-order mark dropped), otherwise GBK/GB18030. A file that cannot be read, holds a zero
+  // byte (UTF-8 or GBK) or a NUL character (UTF-16), or is not valid in the encoding told
+  // leaves the box as it was and shows a warning naming the file. It returns whether the box
+  // was replaced.
   bool LoadBodyFile(const QString& path);
 
   // Controls. ReadControlText gives exactly the bytes last written to a control as long as its

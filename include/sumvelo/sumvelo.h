@@ -10,15 +10,23 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// SUMVELO_EXPORT marks what libsumvelo exports; everything else in it is hidden.
+#if defined(__GNUC__) || defined(__clang__)
+#define SUMVELO_EXPORT __attribute__((visibility("default")))
+#else
+#define SUMVELO_EXPORT
+#endif
+
 namespace sumvelo {
 
 // Version returns the library's version, "MAJOR.MINOR.PATCH" (the same as sumvelo --version).
-const char* Version() noexcept;
+SUMVELO_EXPORT const char* Version() noexcept;
 
 // How the bytes of a document's title and body are encoded.
 enum class Encoding {
@@ -33,11 +41,14 @@ inline constexpr std::size_t kMaxBodyBytes = std::size_t{64} << 20;
 
 // Document is one article to summarize.
 struct Document {
-  std::string title;                   // only its first line is used; may be empty
-  std::string body;                    // line breaks LF, CR LF or CR
+  std::string title{};                 // only its first line is used; may be empty
+  std::string body{};                  // line breaks LF, CR LF or CR
   int limit = 200;                     // summary length in characters: 200, 300, 400 or 500
   Encoding encoding = Encoding::kAuto;  // of title and body
   std::size_t max_body_bytes = kMaxBodyBytes;  // larger bodies or titles are refused
+  std::string title_source{};  // where the title came from (a file name), for messages:
+                               // "title (SOURCE) has a NUL byte..."; empty: "title has..."
+  std::string body_source{};   // the same for the body
 };
 
 // Keyword is one row of the keyword table, heaviest first.
@@ -70,23 +81,42 @@ struct Result {
 
 // InputError is a document that cannot be summarized. what() is one line that says what is
 // wrong and where, e.g. "body has a NUL byte at offset 12".
-class InputError : public std::invalid_argument {
+class SUMVELO_EXPORT InputError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
+  ~InputError() override;
+};
+
+// Watch follows one Summarize from the thread that runs it; either function may be empty.
+// Neither changes the result.
+struct Watch {
+  // read is told, title first, the encoding each text is read in once it has passed its
+  // checks: "UTF-8", "UTF-8 with byte-order mark", "UTF-16 LE", "UTF-16 BE" or "GBK/GB18030".
+  // `text` is "title" or "body"; an absent (empty) title is read as UTF-8 too.
+  std::function<void(std::string_view text, std::string_view encoding)> read;
+  // progress is called about every 30 ms while keywords are found, with the progress text
+  // the desktop window shows then ("37%"), or the empty text before that stage shows any.
+  std::function<void(std::string_view text)> progress;
 };
 
 // Summarize summarizes one document. It throws InputError for a title or body that is not valid
 // in the chosen encoding (with the offset of the first bad byte), one that holds a NUL
-// character, one larger than max_body_bytes, or a limit other than 200, 300, 400 or 500. A body
-// that is neither Chinese nor English is not an error (language "neither"). It throws
-// std::bad_alloc when memory runs out, and nothing else.
-Result Summarize(const Document& document);
+// character, one larger than max_body_bytes, or a limit other than 200, 300, 400 or 500; the
+// limit is checked first, then the title, then the body. A body that is neither Chinese nor
+// English is not an error (language "neither"). It throws std::bad_alloc when memory runs out,
+// and nothing else (but what a Watch function throws passes through).
+SUMVELO_EXPORT Result Summarize(const Document& document, const Watch& watch = {});
 
-// ToJson returns the result as one JSON object on one line, without a line feed, exactly as
-// `sumvelo --json` prints it:
+// ToJson returns the result as one JSON object on one line, without a line feed:
 //   {"title","limit","language","summary","keyword_line","stats_line",
 //    "keywords":[{"term","weight"}],"sentences":[{"text","rank","seq"}]}
-std::string ToJson(const Result& result);
+// This is the object of a `sumvelo --jsonl` answer (which puts "id" before it when given).
+SUMVELO_EXPORT std::string ToJson(const Result& result);
+
+// ToJson with an indent returns the same object spread over lines, each level indented by
+// `indent` more spaces, without a final line feed; `sumvelo --json` prints ToJson(result, 2)
+// and a line feed. A negative indent gives the one-line form.
+SUMVELO_EXPORT std::string ToJson(const Result& result, int indent);
 
 // JsonLinesOptions are the settings of a JSON Lines batch (see AnswerJsonLines).
 struct JsonLinesOptions {
@@ -102,9 +132,32 @@ struct JsonLinesOptions {
 // object with "id" as its first key when the line has one, or, for a line that cannot be
 // summarized, {"id" (when readable), "line": its number, "error": what is wrong}. A bad line
 // never throws and never stops the others. Lines are summarized on options.jobs threads; the
-// answers do not depend on their number.
-std::vector<std::string> AnswerJsonLines(const std::vector<std::string>& lines,
-                                         long long first_line = 1,
-                                         const JsonLinesOptions& options = {});
+// answers do not depend on their number. Line number 1 may start with a UTF-8 byte-order mark
+// (the start of a stream), which is dropped; a later line's mark is skipped by the JSON reader,
+// one mark per line. A line longer than MaxJsonLineBytes(options.max_body_bytes) is an error
+// line and is not read.
+SUMVELO_EXPORT std::vector<std::string> AnswerJsonLines(const std::vector<std::string>& lines,
+                                                        long long first_line = 1,
+                                                        const JsonLinesOptions& options = {});
+
+// AnswerJsonLine answers one line, line number `line_number`, on the calling thread, as
+// AnswerJsonLines does (options.jobs is not used); with `is_error`, it stores whether the
+// answer is an error line. It never throws: running out of memory on a line gives an error line.
+SUMVELO_EXPORT std::string AnswerJsonLine(std::string_view line, long long line_number,
+                                          const JsonLinesOptions& options = {},
+                                          bool* is_error = nullptr);
+
+// MaxJsonLineBytes returns the longest line answered for a body limit: 3 bytes per body byte
+// (room for a body written with \u escapes, as JSON writers do by default) and 4 KiB for the
+// rest of the object.
+constexpr std::size_t MaxJsonLineBytes(std::size_t max_body_bytes) {
+  return 3 * max_body_bytes + 4096;
+}
+
+// AnswerLongJsonLine returns the error line that answers line number `line_number` of `length`
+// bytes when length > MaxJsonLineBytes(options.max_body_bytes), the same that AnswerJsonLine
+// gives for it, so that a reader of a stream may skip such a line without holding it.
+SUMVELO_EXPORT std::string AnswerLongJsonLine(long long line_number, std::size_t length,
+                                              const JsonLinesOptions& options = {});
 
 }  // namespace sumvelo

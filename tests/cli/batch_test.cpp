@@ -12,14 +12,25 @@
 #include <thread>
 #include <vector>
 
+#include "api/json_lines.h"
+#include "api/prepare_text.h"
+#include "api/result_json.h"
 #include "cli/batch.h"
-#include "cli/jsonl.h"
-#include "cli/output.h"
 #include "encoding/gb18030.h"
 #include "tests/cli/cli_process.h"
 
 namespace sumvelo::cli {
 namespace {
+
+using api::Answer;
+using api::AnswerLine;
+using api::Document;
+using api::LimitIndex;
+using api::MaxLineBytes;
+using api::ParseRequest;
+using api::Request;
+using api::ResultJson;
+using api::SummarizeDocument;
 
 const std::string kChinese =
     "城市公园的改造工程昨天全面完工。\n"
@@ -340,7 +351,7 @@ class BatchCliTest : public CliTest {
   // Articles of the corpus as (title, body), every `step`-th file of each folder.
   std::vector<std::pair<std::string, std::string>> Articles(int step) {
     std::vector<std::pair<std::string, std::string>> out;
-    const fs::path corpus = SUMVELO_CORPUS_DIR;
+    const fs::path corpus = test::CorpusDir();
     for (const char* folder : {"zh", "en", "debian-zh"}) {
       std::vector<fs::path> files;
       if (!fs::is_directory(corpus / folder)) continue;
@@ -361,8 +372,9 @@ class BatchCliTest : public CliTest {
 };
 
 TEST_F(BatchCliTest, JsonlEqualsOneJsonCallPerArticleForAnyJobs) {
+  SUMVELO_NEED_CORPUS();
   const auto articles = Articles(25);
-  if (articles.empty()) GTEST_SKIP() << "no corpus";
+  ASSERT_FALSE(articles.empty());
   std::string input;
   for (std::size_t k = 0; k < articles.size(); ++k) {
     input += Line(Doc(articles[k].second, {{"id", "doc-" + std::to_string(k)},
@@ -435,8 +447,9 @@ TEST_F(BatchCliTest, BadLinesGetErrorLinesAndTheGoodOnesAroundThemStayIntact) {
 // Thousands of documents: every article of the corpus under each limit, then all of them again
 // in reverse order. Each document's two answers must agree wherever the threads ran them.
 TEST_F(BatchCliTest, ThousandsOfCorpusDocumentsAnswerConsistently) {
+  SUMVELO_NEED_CORPUS();
   const auto articles = Articles(1);
-  if (articles.size() < 100) GTEST_SKIP() << "no corpus";
+  ASSERT_GE(articles.size(), 100u);
   std::vector<std::pair<std::size_t, int>> order;  // article, limit
   for (int limit : {200, 300, 400, 500}) {
     for (std::size_t k = 0; k < articles.size(); ++k) order.emplace_back(k, limit);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/corpus_location.h"
+
 extern char** environ;
 
 namespace sumvelo::cli {
@@ -42,9 +44,10 @@ struct GbkCorpusFile {
   std::string utf8;
 };
 
-// GbkCorpusFiles lists the numbered GBK files of the corpus with their UTF-8 originals.
+// GbkCorpusFiles lists the numbered GBK files of the corpus with their UTF-8 originals (none
+// when there is no corpus).
 inline std::vector<GbkCorpusFile> GbkCorpusFiles() {
-  const fs::path corpus = SUMVELO_CORPUS_DIR;
+  const fs::path corpus = test::CorpusDir();
   std::vector<GbkCorpusFile> files;
   if (!fs::is_directory(corpus / "gbk")) return files;
   const std::regex numbered("[0-9]{4}\\.txt");

@@ -16,14 +16,21 @@
 #include <string>
 #include <vector>
 
-#include "cli/document.h"
-#include "cli/output.h"
+#include "api/outcome.h"
+#include "api/prepare_text.h"
+#include "api/result_json.h"
 #include "encoding/gb18030.h"
 #include "samples/builtin_texts.h"
 #include "tests/cli/cli_process.h"
 
 namespace sumvelo::cli {
 namespace {
+
+using api::Document;
+using api::LimitIndex;
+using api::Outcome;
+using api::ResultJson;
+using api::SummarizeDocument;
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
@@ -290,9 +297,6 @@ TEST_F(CliTest, LimitBoundsTheSummaryLength) {
 }
 
 TEST_F(CliTest, SamplesTakeTheirLanguagesPath) {
-  if (samples::SampleTwo().body.empty() || samples::SampleThree().body.empty()) {
-    GTEST_SKIP() << "the built-in articles are not written yet";
-  }
   const struct {
     std::string name;
     const samples::Article& article;
@@ -316,7 +320,7 @@ TEST_F(CliTest, SamplesTakeTheirLanguagesPath) {
 }
 
 TEST_F(CliTest, GbkCorpusFilesMatchTheirUtf8Originals) {
-  if (!fs::is_directory(fs::path(SUMVELO_CORPUS_DIR) / "gbk")) GTEST_SKIP() << "no corpus";
+  SUMVELO_NEED_CORPUS();
   const std::vector<GbkCorpusFile> files = GbkCorpusFiles();
   ASSERT_FALSE(files.empty());
   for (const auto& [gbk, utf8] : files) {

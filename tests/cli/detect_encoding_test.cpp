@@ -5,13 +5,23 @@
 #include <regex>
 #include <string>
 
-#include "cli/detect_encoding.h"
-#include "cli/document.h"
+#include "api/prepare_text.h"
+#include "encoding/detect_encoding.h"
 #include "encoding/gb18030.h"
 #include "tests/cli/cli_process.h"
 
 namespace sumvelo::cli {
 namespace {
+
+using api::InputEncoding;
+using api::PrepareBody;
+using api::PrepareTitle;
+using encoding::DetectEncoding;
+using encoding::Detection;
+using encoding::EncodingName;
+using encoding::TextEncoding;
+using encoding::Utf16Error;
+using encoding::Utf16ToUtf8;
 
 std::string Utf16(const std::u16string& text, bool bigEndian, bool mark = true) {
   std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
@@ -109,7 +119,7 @@ TEST(PrepareBody, AutoGivesTheEngineBytesOfTheEncodingItFinds) {
 class AutoEncodingTest : public CliTest {};
 
 TEST_F(AutoEncodingTest, GbkCorpusFilesJustWork) {
-  if (!fs::is_directory(fs::path(SUMVELO_CORPUS_DIR) / "gbk")) GTEST_SKIP() << "no corpus";
+  SUMVELO_NEED_CORPUS();
   const std::vector<GbkCorpusFile> files = GbkCorpusFiles();
   ASSERT_FALSE(files.empty());
   for (const auto& [gbk, utf8] : files) {

@@ -5,8 +5,8 @@
 #include <regex>
 #include <string>
 
-#include "cli/document.h"
 #include "encoding/gb18030.h"
+#include "sumvelo/sumvelo.h"
 #include "tests/cli/cli_process.h"
 
 namespace sumvelo::cli {

@@ -1,6 +1,8 @@
 // Summarize against SummarizeLiteral on real texts: every article of the corpus (zh/, en/,
 // debian-zh/, gbk/), the built-in articles, and the opening stretches of the long texts. The
-// texts reach the engine as the command line hands them over (encoding/gb18030.h).
+// texts reach the engine as the command line hands them over (encoding/gb18030.h). The corpus
+// tests are skipped without a corpus (tests/corpus_location.h); the built-in articles are always
+// there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "run/summarize.h"
 #include "run_snapshot.h"
 #include "samples/builtin_texts.h"
+#include "tests/corpus_location.h"
 
 namespace sumvelo {
 namespace {
@@ -29,7 +32,7 @@ std::string ReadFile(const fs::path& path) {
 
 std::vector<fs::path> Files(const char* folder) {
   std::vector<fs::path> out;
-  const fs::path dir = fs::path(SUMVELO_CORPUS_DIR) / folder;
+  const fs::path dir = test::CorpusDir() / folder;
   if (!fs::is_directory(dir)) return out;
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (entry.path().extension() == ".txt" && entry.path().filename() != "README.txt") {
@@ -72,12 +75,17 @@ void CompareFolder(const char* folder, bool gbk) {
   }
 }
 
-TEST(SummarizeFastOnCorpus, ChineseNews) { CompareFolder("zh", false); }
-TEST(SummarizeFastOnCorpus, EnglishNews) { CompareFolder("en", false); }
-TEST(SummarizeFastOnCorpus, DebianChineseProse) { CompareFolder("debian-zh", false); }
-TEST(SummarizeFastOnCorpus, GbkFiles) { CompareFolder("gbk", true); }
+class SummarizeFastOnCorpus : public ::testing::Test {
+ protected:
+  void SetUp() override { SUMVELO_NEED_CORPUS(); }
+};
 
-TEST(SummarizeFastOnCorpus, BuiltinArticles) {
+TEST_F(SummarizeFastOnCorpus, ChineseNews) { CompareFolder("zh", false); }
+TEST_F(SummarizeFastOnCorpus, EnglishNews) { CompareFolder("en", false); }
+TEST_F(SummarizeFastOnCorpus, DebianChineseProse) { CompareFolder("debian-zh", false); }
+TEST_F(SummarizeFastOnCorpus, GbkFiles) { CompareFolder("gbk", true); }
+
+TEST(SummarizeFastOnBuiltinArticles, EveryLimit) {
   const std::pair<const char*, const samples::Article*> articles[] = {
       {"default article", &samples::DefaultArticle()},
       {"sample two", &samples::SampleTwo()},
@@ -92,10 +100,10 @@ TEST(SummarizeFastOnCorpus, BuiltinArticles) {
 }
 
 // About 24 kB of each long text (whole lines): hundreds of phrases, so the merge has real work.
-TEST(SummarizeFastOnCorpus, OpeningsOfTheLongTexts) {
+TEST_F(SummarizeFastOnCorpus, OpeningsOfTheLongTexts) {
   for (const char* name : {"zh_hongloumeng.txt", "zh_xiyouji.txt", "en_moby_dick.txt",
                            "en_tinyshakespeare.txt"}) {
-    const std::string text = ReadFile(fs::path(SUMVELO_CORPUS_DIR) / "long" / name);
+    const std::string text = ReadFile(test::CorpusDir() / "long" / name);
     ASSERT_FALSE(text.empty()) << name;
     const std::size_t cut = text.rfind('\n', 24000);
     const std::string opening = text.substr(0, cut == std::string::npos ? text.size() : cut + 1);

@@ -12,6 +12,7 @@
 
 #include "run/summarize.h"
 #include "stage_support.h"
+#include "tests/corpus_location.h"
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> Articles(const char* folder) {
   std::vector<fs::path> out;
-  const fs::path dir = fs::path(SUMVELO_CORPUS_DIR) / folder;
+  const fs::path dir = test::CorpusDir() / folder;
   if (!fs::is_directory(dir)) return out;
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (entry.path().extension() == ".txt") out.push_back(entry.path());
@@ -120,8 +121,9 @@ void CheckRun(const fs::path& path, int selectedIndex, int& summaries) {
 }
 
 TEST(SummarizeCorpus, EveryRunLeavesAConsistentSummary) {
+  SUMVELO_NEED_CORPUS();
   const std::vector<fs::path> zh = Articles("zh"), en = Articles("en"), debian = Articles("debian-zh");
-  if (zh.empty() && en.empty()) GTEST_SKIP() << "no corpus at " << SUMVELO_CORPUS_DIR;
+  ASSERT_FALSE(zh.empty() || en.empty() || debian.empty()) << "a folder of the corpus is empty";
   // Every article, the four limits in turn.
   for (const auto* list : {&zh, &en, &debian}) {
     int runs = 0, summaries = 0;

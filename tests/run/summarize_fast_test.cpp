@@ -1,7 +1,7 @@
 // Summarize against SummarizeLiteral on generated articles, Chinese and English, built from tiny
-// vocabularies so that sentences, phrases and words repeat: every control, table, the working
-// text and the character sequence must come out the same. A difference is shrunk to the
-// smallest body that still shows it.
+// vocabularies so that sentences, phrases and words repeat, and on generated prose, short and
+// long: every control, table, the working text and the character sequence must come out the
+// same. A difference is shrunk to the smallest body that still shows it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "keywords/phrase_discovery.h"
+#include "run/stages.h"
 #include "run/summarize.h"
 #include "run_snapshot.h"
 #include "stage_support.h"
+#include "tests/generated_texts.h"
 
 namespace sumvelo {
 namespace {
@@ -151,6 +154,65 @@ TEST(SummarizeFast, SameAsLiteralOnARunAfterAnother) {
     }
     EXPECT_EQ(FirstDifference(snapshots[0], snapshots[1]), "") << "round " << round;
   }
+}
+
+// FromProse hands a generated article over as the window does: GB18030, CR LF line breaks.
+Article FromProse(const test::GeneratedArticle& g, int limitIndex) {
+  std::string crlf;
+  for (char c : g.body) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return {Zh(g.headline), Zh(crlf), limitIndex};
+}
+
+// Prose with many repeated phrases, as long as the openings of real long texts: hundreds of
+// phrases per run, so the merge has real work, quotations, numbers, Latin words and curly quotes.
+TEST(SummarizeFast, SameAsLiteralOnGeneratedProse) {
+  for (int seed = 1; seed <= 3 && !HasFailure(); ++seed) {
+    ExpectSameRuns(FromProse(test::ChineseProse(seed, 24000), seed % 4), "Chinese prose");
+    ExpectSameRuns(FromProse(test::EnglishProse(seed, 24000), seed % 4), "English prose");
+  }
+}
+
+// Several hundred kilobytes of English: the whole run in both forms.
+TEST(SummarizeFast, SameAsLiteralOnALongEnglishBody) {
+  const Article a = FromProse(test::EnglishProse(7, 300000), 3);
+  ASSERT_GE(a.body.size(), 300000u);
+  EXPECT_EQ(FirstDifference(Snapshot(SummarizeLiteral, a), Snapshot(Summarize, a)), "");
+}
+
+// Several hundred kilobytes of Chinese: every stage before phrase discovery in both forms, stage
+// by stage (the literal discovery is quadratic, far too slow at this size); then the discovery
+// in both forms on the term text's first stretch.
+TEST(SummarizeFast, SameAsLiteralOnALongChineseBodyUpToDiscovery) {
+  const Article a = FromProse(test::ChineseProse(11, 300000), 2);
+  ASSERT_GE(a.body.size(), 200000u);
+  HeadlessControls controls[2];
+  std::optional<Workspace> ws[2];
+  for (int k = 0; k < 2; ++k) {
+    controls[k].WriteControlText(Control::标题框, a.title);
+    controls[k].WriteControlText(Control::内容框, a.body);
+    controls[k].SetSelectedIndex(a.limitIndex);
+    ws[k].emplace(controls[k]);
+    ReadBody(*ws[k]);
+  }
+  ASSERT_EQ(DetectLanguage(ws[0]->workingText), TextLanguage::Chinese);
+  int compared = 0;
+  for (const Stage& stage : StagesFor(TextLanguage::Chinese)) {
+    if (stage.fast == DiscoverPhrases || stage.literal == RebuildCharSequence) break;
+    for (int k = 0; k < 2; ++k) stage.Run(*ws[k], k == 0);
+    ++compared;
+    ASSERT_EQ(FirstDifference(RunSnapshot(controls[0], *ws[0]), RunSnapshot(controls[1], *ws[1])), "")
+        << "after " << stage.name;
+  }
+  EXPECT_EQ(compared, 5);  // normalize, split, trim, rebuild, term text
+  ByteText opening = ws[0]->workingText.substr(0, 30000);
+  for (int k = 0; k < 2; ++k) {
+    ws[k]->workingText = opening;
+    RebuildCharSequence(*ws[k]);
+  }
+  DiscoverPhrasesLiteral(*ws[0]);
+  DiscoverPhrases(*ws[1]);
+  EXPECT_GT(ws[0]->keywordTable.RowCount(), 50);
+  EXPECT_EQ(FirstDifference(RunSnapshot(controls[0], *ws[0]), RunSnapshot(controls[1], *ws[1])), "");
 }
 
 }  // namespace

@@ -9,8 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "samples/builtin_texts.h"
+#include "stage_support.h"
+#include "tests/generated_texts.h"
+
 namespace sumvelo {
 namespace {
+
+using testing::Zh;
 
 // Hex renders bytes as "61 D6 ..." so that failures show exactly what was compared.
 std::string Hex(ByteView t) {
@@ -396,21 +402,27 @@ TEST(ScanningPrimitives, AgreeWithLiteralVersionsOnRandomTexts) {
   EXPECT_EQ(d.count, 0) << "smallest: " << d.what;
 }
 
-// Real articles: GBK news bodies and English ones (whose UTF-8 curly quotes read as two-byte
-// characters here), searched for punctuation, words, line breaks and pieces cut at any byte,
-// second bytes included, and cut short so that they end in a lone first byte.
+// Real and generated articles: Chinese news bodies as GBK bytes, and English ones as UTF-8 bytes
+// (whose curly quotes read as two-byte characters here), searched for punctuation, words, line
+// breaks and pieces cut at any byte, second bytes included, and cut short so that they end in a
+// lone first byte.
 TEST(ScanningPrimitives, AgreeWithLiteralVersionsOnRealTexts) {
-  const char* files[] = {"gbk/0001.txt", "gbk/0015.txt", "gbk/0022.txt", "gbk/0092.txt",
-                         "gbk/0195.txt", "en/0001.txt",  "en/0002.txt"};
+  const std::vector<ByteText> articles = {
+      Zh(samples::DefaultArticle().body),
+      Zh(samples::SampleTwo().body),
+      ByteText(samples::SampleThree().body),
+      Zh(test::ChineseProse(1, 6000).body),
+      Zh(test::ChineseProse(2, 3000).body),
+      ByteText(test::EnglishProse(1, 4000).body),
+      ByteText(test::EnglishProse(2, 2500).body),
+  };
   const std::vector<ByteText> fixed = {
       "\xB5\xC4", "\xA1\xA3", "\xA3\xAC", "\xA1\xA3\xA1\xA3", "\xA3\xAC\xA1\xB0", "\n", " ",
       "the", "THE", "The ", "ed ", "\xA1", "\xC4", "e"};
   std::mt19937 rng(3);
   Disagreement d;
-  for (const char* name : files) {
-    std::ifstream in(std::string(SUMVELO_CORPUS_DIR) + "/" + name, std::ios::binary);
-    ASSERT_TRUE(in) << name;
-    const ByteText article((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const ByteText& article : articles) {
+    ASSERT_FALSE(article.empty());
     std::vector<ByteText> texts = {article};
     for (int k = 0; k < 6; ++k) {
       const int cut = static_cast<int>(rng() % article.size());

@@ -1,13 +1,15 @@
 // Closing the window while a run handles events ends the run at once and the program's event
 // loop with exit code 0. A program of its own, since the test ends the application's loop.
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <string>
+
+#include "tests/generated_texts.h"
 #include "tests/window/close_during_run_test.h"
 #include "window/main_window.h"
 
@@ -27,12 +29,10 @@ class ClosingWindow : public sumvelo::MainWindow {
 }  // namespace
 
 void CloseDuringRunTest::closingDuringRunEndsTheProgram() {
-  QFile f(QStringLiteral(SUMVELO_CORPUS_DIR "/zh/0008.txt"));
-  QVERIFY(f.open(QIODevice::ReadOnly));
-  const QString article = QString::fromUtf8(f.readAll());
+  const std::string body = sumvelo::test::ChineseProse(8, 2500).body;
 
   ClosingWindow w;
-  w.findChild<QPlainTextEdit*>("内容框")->setPlainText(article.section(u'\n', 1));
+  w.findChild<QPlainTextEdit*>("内容框")->setPlainText(QString::fromStdString(body));
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
 

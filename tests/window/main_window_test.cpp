@@ -27,6 +27,7 @@
 #include "encoding/gb18030.h"
 #include "run/summarize.h"
 #include "samples/builtin_texts.h"
+#include "tests/generated_texts.h"
 #include "window/main_window.h"
 #include "tests/window/main_window_test.h"
 
@@ -64,14 +65,14 @@ struct Article {
   std::string body;
 };
 
-// A corpus file: the first line is the headline, the rest the body.
-Article CorpusArticle(const char* relative) {
-  QFile f(QStringLiteral(SUMVELO_CORPUS_DIR "/") + QString::fromUtf8(relative));
-  if (!f.open(QIODevice::ReadOnly)) qFatal("cannot read corpus file %s", relative);
-  const std::string all = f.readAll().toStdString();
-  const std::size_t cut = all.find('\n');
-  return {all.substr(0, cut), all.substr(cut + 1)};
-}
+Article FromGenerated(const sumvelo::test::GeneratedArticle& g) { return {g.headline, g.body}; }
+
+// A Chinese news-like article of about 2,500 bytes (tests/generated_texts.h).
+Article ChineseNews() { return FromGenerated(sumvelo::test::ChineseProse(8, 2500)); }
+// One long enough for every length limit to matter.
+Article LongChineseNews() { return FromGenerated(sumvelo::test::ChineseProse(22, 8000)); }
+// An English one of about 3,000 bytes.
+Article EnglishNews() { return FromGenerated(sumvelo::test::EnglishProse(1, 3000)); }
 
 Article SampleArticle(const sumvelo::samples::Article& a) {
   return {std::string(a.headline), std::string(a.body)};
@@ -409,27 +410,31 @@ void MainWindowTest::commandsWriteInOrder() {
 void MainWindowTest::summarizeMatchesHeadless_data() {
   QTest::addColumn<QString>("button");  // empty: summarize what the boxes hold
   QTest::addColumn<bool>("paste");
-  QTest::addColumn<QString>("corpus");
+  QTest::addColumn<QString>("pasted");  // which article is pasted
   QTest::addColumn<sumvelo::TextLanguage>("language");
   using L = sumvelo::TextLanguage;
   QTest::newRow("default article") << "" << false << "" << L::Chinese;
   QTest::newRow("例文二") << "按钮2" << false << "" << L::Chinese;
   QTest::newRow("例文三") << "按钮3" << false << "" << L::English;
-  QTest::newRow("pasted Chinese") << "" << true << "zh/0008.txt" << L::Chinese;
-  QTest::newRow("pasted English") << "" << true << "en/0001.txt" << L::English;
-  QTest::newRow("pasted Debian prose") << "" << true << "debian-zh/0001.txt" << L::Chinese;
+  QTest::newRow("pasted Chinese") << "" << true << "Chinese" << L::Chinese;
+  QTest::newRow("pasted English") << "" << true << "English" << L::English;
+  QTest::newRow("pasted sample two") << "" << true << "sample two" << L::Chinese;
 }
 
 void MainWindowTest::summarizeMatchesHeadless() {
   QFETCH(QString, button);
   QFETCH(bool, paste);
-  QFETCH(QString, corpus);
+  QFETCH(QString, pasted);
   QFETCH(sumvelo::TextLanguage, language);
 
   Article a = SampleArticle(sumvelo::samples::DefaultArticle());
   if (button == "按钮2") a = SampleArticle(sumvelo::samples::SampleTwo());
   if (button == "按钮3") a = SampleArticle(sumvelo::samples::SampleThree());
-  if (paste) a = CorpusArticle(corpus.toUtf8().constData());
+  if (paste) {
+    a = pasted == "Chinese"   ? ChineseNews()
+        : pasted == "English" ? EnglishNews()
+                              : SampleArticle(sumvelo::samples::SampleTwo());
+  }
   QVERIFY2(!a.body.empty(), "the article has a body");
   const auto h = HeadlessRun(a, 0);
   QCOMPARE(h->language, std::optional(language));
@@ -450,7 +455,7 @@ void MainWindowTest::summarizeMatchesHeadless() {
 
 void MainWindowTest::samplesKeepLabelsOfLastRun() {
   RecordingWindow w;
-  Paste(w, CorpusArticle("zh/0008.txt"));
+  Paste(w, ChineseNews());
   Click(w, "摘要");
   const QString stats = Child<QLabel>(w, "标签2")->text();
   const QString keywords = Child<QLabel>(w, "标签3")->text();
@@ -465,7 +470,7 @@ void MainWindowTest::samplesKeepLabelsOfLastRun() {
 
 void MainWindowTest::clearThenSummarizeLeavesAllEmpty() {
   RecordingWindow w;
-  Paste(w, CorpusArticle("zh/0008.txt"));
+  Paste(w, ChineseNews());
   Click(w, "摘要");  // a run first, so that there is something to clear
   QVERIFY(!Child<QLabel>(w, "标签2")->text().isEmpty());
   Click(w, "按钮1");
@@ -482,7 +487,7 @@ void MainWindowTest::clearThenSummarizeLeavesAllEmpty() {
 }
 
 void MainWindowTest::lengthChoiceReachesEngine() {
-  const Article a = CorpusArticle("zh/0022.txt");  // long enough for every limit to matter
+  const Article a = LongChineseNews();
   RecordingWindow w;
   Paste(w, a);
   auto* combo = Child<QComboBox>(w, "组合框1");
@@ -517,7 +522,7 @@ void MainWindowTest::commandQueuedDuringRun_data() {
 void MainWindowTest::commandQueuedDuringRun() {
   QFETCH(QString, button);
   QFETCH(Command, command);
-  const Article a = CorpusArticle("zh/0008.txt");
+  const Article a = ChineseNews();
   const auto h = HeadlessRun(a, 0, command);
 
   RecordingWindow w;
@@ -548,7 +553,7 @@ void MainWindowTest::commandQueuedDuringRun() {
 }
 
 void MainWindowTest::secondSummarizeDuringRunIsIgnored() {
-  const Article a = CorpusArticle("zh/0008.txt");
+  const Article a = ChineseNews();
   const auto h = HeadlessRun(a, 0);
 
   RecordingWindow w;
@@ -576,19 +581,17 @@ void MainWindowTest::secondSummarizeDuringRunIsIgnored() {
 }
 
 void MainWindowTest::progressShownDuringRun_data() {
-  QTest::addColumn<QString>("corpus");
   QTest::addColumn<bool>("chinese");
-  QTest::newRow("Chinese") << "zh/0008.txt" << true;
-  QTest::newRow("English") << "en/0001.txt" << false;
+  QTest::newRow("Chinese") << true;
+  QTest::newRow("English") << false;
 }
 
 void MainWindowTest::progressShownDuringRun() {
-  QFETCH(QString, corpus);
   QFETCH(bool, chinese);
   RecordingWindow w;
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
-  Paste(w, CorpusArticle(corpus.toUtf8().constData()));
+  Paste(w, chinese ? ChineseNews() : EnglishNews());
   Click(w, "摘要");
 
   // Progress texts, a whole number and "%", precede the length line.
@@ -689,7 +692,14 @@ void MainWindowTest::droppedFileLoadsBody_data() {
   QTest::newRow("GB18030 four-byte") << QByteArray("\xB5\xC4\x94\x39\xFC\x36")
                                      << QStringLiteral("的😀");
   QTest::newRow("neither") << QByteArray("abc\xFF\xFE") << "";
-  QTest::newRow("zero bytes (UTF-16)") << QByteArray("a\0b\0", 4) << "";
+  QTest::newRow("zero bytes (UTF-16 without a byte-order mark)") << QByteArray("a\0b\0", 4) << "";
+  // UTF-16 with its byte-order mark, both byte orders: 中文的 LF 第二行.
+  QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE\x2D\x4E\x87\x65\x84\x76\x0A\x00"
+                                           "\x2C\x7B\x8C\x4E\x4C\x88", 16) << zh;
+  QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\x4E\x2D\x65\x87\x76\x84\x00\x0A"
+                                           "\x7B\x2C\x4E\x8C\x88\x4C", 16) << zh;
+  QTest::newRow("UTF-16 LE, lone surrogate") << QByteArray("\xFF\xFE\x2D\x4E\x00\xD8", 6) << "";
+  QTest::newRow("UTF-8 mark, then GBK") << QByteArray("\xEF\xBB\xBF\xD6\xD0\xCE\xC4") << "";
 }
 
 void MainWindowTest::droppedFileLoadsBody() {
@@ -758,7 +768,7 @@ void MainWindowTest::focusFollowsLayout() {
 
 void MainWindowTest::summaryCanBeSelectedAndCopied() {
   RecordingWindow w;
-  Paste(w, CorpusArticle("zh/0008.txt"));
+  Paste(w, ChineseNews());
   Click(w, "摘要");
   auto* summary = Child<QPlainTextEdit>(w, "编辑框1");
   QVERIFY(!summary->toPlainText().isEmpty());

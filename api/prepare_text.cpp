@@ -1,44 +1,24 @@
-#include "cli/document.h"
-
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include "api/prepare_text.h"
 
 #include "encoding/gb18030.h"
-#include "state/controls.h"
-#include "run/summarize.h"
-#include "state/workspace.h"
 
-namespace sumvelo::cli {
+namespace sumvelo::api {
 namespace {
 
-[[noreturn]] void TooLarge(const std::string& name, std::size_t maxBytes) {
-  throw InputError(name + " is larger than the limit of " + ByteLimitText(maxBytes));
-}
+using encoding::Detection;
+using encoding::EncodingName;
 
-// ReadAll reads to the end, or throws once more than `maxBytes` bytes have come.
-std::string ReadAll(std::FILE* file, const std::string& name, std::size_t maxBytes) {
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-    if (n > maxBytes - bytes.size()) TooLarge(name, maxBytes);
-    bytes.append(buffer, n);
-    if (n < sizeof buffer) break;
-  }
-  if (std::ferror(file)) {
-    throw InputError("cannot read " + name + ": " + std::strerror(errno));
-  }
-  return bytes;
+// Where names the text in messages: "body (news.txt)", or "body" for a source without a name.
+std::string Where(const Source& source, std::string_view what) {
+  std::string where(what);
+  if (!source.name.empty()) where += " (" + std::string(source.name) + ")";
+  return where;
 }
 
 // CheckText throws InputError for a NUL byte or for bytes that are not valid in `encoding`.
 void CheckText(const Source& source, std::string_view what, InputEncoding encoding) {
-  const std::string where = std::string(what) + " (" + source.name + ")";
-  if (std::size_t nul = source.bytes.find('\0'); nul != std::string::npos) {
+  const std::string where = Where(source, what);
+  if (std::size_t nul = source.bytes.find('\0'); nul != std::string_view::npos) {
     throw InputError(where + " has a NUL byte at offset " + std::to_string(nul));
   }
   if (encoding == InputEncoding::Utf8) {
@@ -62,7 +42,7 @@ std::string NulHint(std::string_view bytes) {
   const std::string marked = "\xFF\xFE" + std::string(bytes);  // Utf16ToUtf8 skips a mark
   std::string ignored;
   for (bool bigEndian : {false, true}) {
-    if (!Utf16ToUtf8(marked, bigEndian, ignored)) {
+    if (!encoding::Utf16ToUtf8(marked, bigEndian, ignored)) {
       return " (if it is UTF-16, it needs a byte-order mark)";
     }
   }
@@ -75,17 +55,17 @@ TextEncoding Resolve(const Source& source, std::string_view what, InputEncoding 
                      std::string& utf8) {
   if (encoding == InputEncoding::Utf8) return TextEncoding::Utf8;
   if (encoding == InputEncoding::Gb18030) return TextEncoding::Gb18030;
-  const std::string where = std::string(what) + " (" + source.name + ")";
-  const Detection d = DetectEncoding(source.bytes);
+  const std::string where = Where(source, what);
+  const Detection d = encoding::DetectEncoding(source.bytes);
   if (d.encoding == TextEncoding::Utf16Le || d.encoding == TextEncoding::Utf16Be) {
     const bool bigEndian = *d.encoding == TextEncoding::Utf16Be;
-    if (auto bad = Utf16ToUtf8(source.bytes, bigEndian, utf8)) {
+    if (auto bad = encoding::Utf16ToUtf8(source.bytes, bigEndian, utf8)) {
       throw InputError(where + " is not valid " + std::string(EncodingName(*d.encoding)) + ": " +
                        bad->what + " at byte offset " + std::to_string(bad->offset));
     }
     return *d.encoding;
   }
-  if (std::size_t nul = source.bytes.find('\0'); nul != std::string::npos) {
+  if (std::size_t nul = source.bytes.find('\0'); nul != std::string_view::npos) {
     throw InputError(where + " has a NUL byte at offset " + std::to_string(nul) +
                      NulHint(source.bytes));
   }
@@ -121,30 +101,6 @@ ByteText Prepare(const Source& source, std::string_view what, InputEncoding enco
 
 }  // namespace
 
-std::string ByteLimitText(std::size_t maxBytes) {
-  std::string text = std::to_string(maxBytes) + " bytes";
-  if (maxBytes >= (std::size_t{1} << 20) && maxBytes % (std::size_t{1} << 20) == 0) {
-    text += " (" + std::to_string(maxBytes >> 20) + " MiB)";
-  }
-  return text;
-}
-
-Source ReadSource(const std::string& path, std::size_t maxBytes) {
-  if (path == "-") {
-    return {ReadAll(stdin, "standard input", maxBytes), "standard input"};
-  }
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
-  if (!file) throw InputError("cannot read " + path + ": " + std::strerror(errno));
-  struct stat info {};
-  if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) &&
-      static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    TooLarge(path + " (" + std::to_string(info.st_size) + " bytes)", maxBytes);
-  }
-  return {ReadAll(file.get(), path, maxBytes), path};
-}
-
 ByteText PrepareBody(const Source& body, InputEncoding encoding, TextEncoding* chosen) {
   return Prepare(body, "body", encoding, chosen, false);
 }
@@ -163,22 +119,4 @@ std::optional<int> LimitIndex(int limit) {
   }
 }
 
-Outcome SummarizeDocument(const Document& document, const EventHook& onEvents) {
-  HeadlessControls controls;
-  if (onEvents) controls.SetEventHook([&onEvents](HeadlessControls& c) { onEvents(c); });
-  controls.WriteControlText(Control::标题框, document.title);
-  controls.WriteControlText(Control::内容框, document.body);
-  controls.SetSelectedIndex(document.limitIndex);
-  Workspace ws(controls);
-
-  Outcome outcome;
-  outcome.language = Summarize(ws).value_or(TextLanguage::Neither);
-  outcome.summary = controls.Text(Control::编辑框1);
-  outcome.keywordLine = controls.Text(Control::标签3);
-  outcome.statsLine = controls.Text(Control::标签2);
-  outcome.keywords = std::move(ws.keywordTable);
-  outcome.sentences = std::move(ws.sentenceTable);
-  return outcome;
-}
-
-}  // namespace sumvelo::cli
+}  // namespace sumvelo::api

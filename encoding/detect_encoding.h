@@ -1,5 +1,5 @@
-// Telling the encodings of text files apart, for --encoding auto: UTF-8 (with or without a
-// byte-order mark), UTF-16 with a byte-order mark, and GBK/GB18030.
+// Telling the encodings of text files apart (--encoding auto, a file dropped on the window):
+// UTF-8 (with or without a byte-order mark), UTF-16 with a byte-order mark, and GBK/GB18030.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sumvelo::cli {
+namespace sumvelo::encoding {
 
 // TextEncoding is what the bytes of one text were read as.
 enum class TextEncoding { Utf8, Utf8WithBom, Utf16Le, Utf16Be, Gb18030 };
@@ -44,4 +44,4 @@ struct Utf16Error {
 // what was converted before the error.
 std::optional<Utf16Error> Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& utf8);
 
-}  // namespace sumvelo::cli
+}  // namespace sumvelo::encoding

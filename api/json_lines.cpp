@@ -1,20 +1,24 @@
-#include "cli/jsonl.h"
+#include "api/json_lines.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
+#include <system_error>
+#include <thread>
 #include <utility>
 
-#include "cli/output.h"
-#include "encoding/gb18030.h"
+#include "api/outcome.h"
+#include "api/prepare_text.h"
+#include "api/result_json.h"
+#include "encoding/byte_limit.h"
 
-namespace sumvelo::cli {
+namespace sumvelo::api {
 namespace {
 
+using encoding::ByteLimitText;
 using json = nlohmann::ordered_json;
 
-std::string Dump(const json& value) {
-  // Messages may quote bytes of the input that are not UTF-8; they become U+FFFD.
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
+std::string Dump(const json& value) { return DumpJson(value); }
 
 // NotJson turns the parser's message into "not JSON (byte 5): syntax error while parsing ...".
 std::string NotJson(const json::parse_error& e) {
@@ -105,15 +109,22 @@ Answer ErrorAnswer(long long lineNumber, const std::string& error,
   return {Dump(out), true};
 }
 
+Answer TooLongAnswer(long long lineNumber, std::size_t length, std::size_t maxBodyBytes) {
+  return ErrorAnswer(lineNumber, "line is " + std::to_string(length) +
+                                     " bytes, longer than the limit of " +
+                                     ByteLimitText(MaxLineBytes(maxBodyBytes)));
+}
+
 Answer AnswerLine(std::string_view line, long long lineNumber, int defaultLimit,
                   std::size_t maxBodyBytes) {
+  if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
   Request request = ParseRequest(line, defaultLimit, maxBodyBytes);
   Document document;
   if (request.error.empty()) {
     const std::string where = "line " + std::to_string(lineNumber);
     try {
-      document.title = PrepareTitle({std::move(request.title), where}, InputEncoding::Utf8);
-      document.body = PrepareBody({std::move(request.body), where}, InputEncoding::Utf8);
+      document.title = PrepareTitle({request.title, where}, InputEncoding::Utf8);
+      document.body = PrepareBody({request.body, where}, InputEncoding::Utf8);
     } catch (const InputError& e) {
       request.error = e.what();
     }
@@ -127,4 +138,53 @@ Answer AnswerLine(std::string_view line, long long lineNumber, int defaultLimit,
   return {Dump(out), false};
 }
 
-}  // namespace sumvelo::cli
+}  // namespace sumvelo::api
+
+namespace sumvelo {
+
+std::string AnswerJsonLine(std::string_view line, long long line_number,
+                           const JsonLinesOptions& options, bool* is_error) {
+  api::Answer answer;
+  try {
+    answer = line.size() > MaxJsonLineBytes(options.max_body_bytes)
+                 ? api::TooLongAnswer(line_number, line.size(), options.max_body_bytes)
+                 : api::AnswerLine(line, line_number, options.default_limit,
+                                   options.max_body_bytes);
+  } catch (const std::exception& e) {  // out of memory, chiefly: the batch goes on
+    answer = api::ErrorAnswer(line_number, std::string("cannot summarize this line: ") + e.what());
+  }
+  if (is_error) *is_error = answer.failed;
+  return std::move(answer.line);
+}
+
+std::string AnswerLongJsonLine(long long line_number, std::size_t length,
+                               const JsonLinesOptions& options) {
+  return api::TooLongAnswer(line_number, length, options.max_body_bytes).line;
+}
+
+std::vector<std::string> AnswerJsonLines(const std::vector<std::string>& lines,
+                                         long long first_line, const JsonLinesOptions& options) {
+  std::vector<std::string> answers(lines.size());
+  std::atomic<std::size_t> next = 0;
+  auto work = [&] {
+    for (std::size_t k = next++; k < lines.size(); k = next++) {
+      answers[k] = AnswerJsonLine(lines[k], first_line + static_cast<long long>(k), options);
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t jobs = std::min<std::size_t>(
+      options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores, lines.size());
+  std::vector<std::thread> helpers;
+  for (std::size_t k = 1; k < jobs; ++k) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {  // no more threads: the ones there do the rest
+      break;
+    }
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+  return answers;
+}
+
+}  // namespace sumvelo

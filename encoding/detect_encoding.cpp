@@ -1,8 +1,8 @@
-#include "cli/detect_encoding.h"
+#include "encoding/detect_encoding.h"
 
 #include "encoding/gb18030.h"
 
-namespace sumvelo::cli {
+namespace sumvelo::encoding {
 namespace {
 
 void AppendUtf8(char32_t c, std::string& out) {
@@ -46,9 +46,9 @@ Detection DetectEncoding(std::string_view bytes) {
     d.encoding = TextEncoding::Utf16Be;
   } else if (bytes.starts_with("\x84\x31\x95\x33")) {
     d.encoding = TextEncoding::Gb18030;
-  } else if (auto badUtf8 = encoding::FindInvalidUtf8(bytes); !badUtf8) {
+  } else if (auto badUtf8 = FindInvalidUtf8(bytes); !badUtf8) {
     d.encoding = TextEncoding::Utf8;
-  } else if (auto badGb = encoding::FindInvalidGb18030(bytes); !badGb) {
+  } else if (auto badGb = FindInvalidGb18030(bytes); !badGb) {
     d.encoding = TextEncoding::Gb18030;
   } else {
     d.utf8Error = *badUtf8;
@@ -81,4 +81,4 @@ std::optional<Utf16Error> Utf16ToUtf8(std::string_view bytes, bool bigEndian, st
   return std::nullopt;
 }
 
-}  // namespace sumvelo::cli
+}  // namespace sumvelo::encoding

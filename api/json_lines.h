@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/document.h"
+#include "sumvelo/sumvelo.h"
 
-namespace sumvelo::cli {
+namespace sumvelo::api {
 
 // Request is what one input line asks for, or what is wrong with it.
 struct Request {
@@ -42,7 +42,10 @@ struct Answer {
 // one document on fresh controls and a fresh workspace. The answer is the --json object written
 // on one line, with "id" as its first key when the request has one, or, when the request cannot
 // be summarized (ParseRequest's errors, and a body or title with a NUL character), the object
-// {"id" (when readable), "line": lineNumber, "error": what is wrong}.
+// {"id" (when readable), "line": lineNumber, "error": what is wrong}. Line 1 may start with a
+// UTF-8 byte-order mark, which is dropped first (so a line 1 holding only one is empty). It
+// does not look at the line's length (see AnswerJsonLine) and throws std::bad_alloc when memory
+// runs out.
 Answer AnswerLine(std::string_view line, long long lineNumber, int defaultLimit,
                   std::size_t maxBodyBytes);
 
@@ -51,9 +54,14 @@ Answer AnswerLine(std::string_view line, long long lineNumber, int defaultLimit,
 Answer ErrorAnswer(long long lineNumber, const std::string& error,
                    const std::optional<nlohmann::ordered_json>& id = std::nullopt);
 
-// MaxLineBytes is the longest input line read for a given body limit: 3 bytes per body byte
-// (room for a body written with \u escapes, as JSON writers do by default) and 4 KiB for the
-// rest of the object. A longer line is answered with an error without being held in memory.
-constexpr std::size_t MaxLineBytes(std::size_t maxBodyBytes) { return 3 * maxBodyBytes + 4096; }
+// MaxLineBytes is MaxJsonLineBytes: the longest input line read for a given body limit. A
+// longer line is answered with an error without being held in memory.
+constexpr std::size_t MaxLineBytes(std::size_t maxBodyBytes) {
+  return MaxJsonLineBytes(maxBodyBytes);
+}
 
-}  // namespace sumvelo::cli
+// TooLongAnswer is the error line for line `lineNumber` of `length` bytes, longer than
+// MaxLineBytes(maxBodyBytes).
+Answer TooLongAnswer(long long lineNumber, std::size_t length, std::size_t maxBodyBytes);
+
+}  // namespace sumvelo::api

@@ -1,0 +1,68 @@
+// The library's front door: one document from bytes to a Result.
+#include <string>
+#include <utility>
+
+#include "api/outcome.h"
+#include "api/prepare_text.h"
+#include "encoding/byte_limit.h"
+#include "encoding/gb18030.h"
+#include "sumvelo/sumvelo.h"
+
+#ifndef SUMVELO_VERSION
+#error "SUMVELO_VERSION must be defined by the build"
+#endif
+
+namespace sumvelo {
+namespace {
+
+api::InputEncoding ToInputEncoding(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::kUtf8: return api::InputEncoding::Utf8;
+    case Encoding::kGbk: return api::InputEncoding::Gb18030;
+    case Encoding::kAuto: break;
+  }
+  return api::InputEncoding::Auto;
+}
+
+// CheckSize throws InputError for a text longer than the document's limit.
+void CheckSize(const std::string& text, const std::string& source, std::string_view what,
+               std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return;
+  std::string where(what);
+  if (!source.empty()) where += " (" + source + ")";
+  throw InputError(where + " is " + std::to_string(text.size()) +
+                   " bytes, more than the limit of " + encoding::ByteLimitText(maxBytes));
+}
+
+}  // namespace
+
+const char* Version() noexcept { return SUMVELO_VERSION; }
+
+InputError::~InputError() = default;
+
+Result Summarize(const Document& document, const Watch& watch) {
+  const std::optional<int> limitIndex = api::LimitIndex(document.limit);
+  if (!limitIndex) {
+    throw InputError("limit must be 200, 300, 400 or 500, not " + std::to_string(document.limit));
+  }
+  const api::InputEncoding encoding = ToInputEncoding(document.encoding);
+  api::Document boxes;
+  boxes.limitIndex = *limitIndex;
+  encoding::TextEncoding chosen{};
+  CheckSize(document.title, document.title_source, "title", document.max_body_bytes);
+  boxes.title = api::PrepareTitle({document.title, document.title_source}, encoding, &chosen);
+  if (watch.read) watch.read("title", encoding::EncodingName(chosen));
+  CheckSize(document.body, document.body_source, "body", document.max_body_bytes);
+  boxes.body = api::PrepareBody({document.body, document.body_source}, encoding, &chosen);
+  if (watch.read) watch.read("body", encoding::EncodingName(chosen));
+
+  api::EventHook onEvents;
+  if (watch.progress) {
+    onEvents = [&watch](const HeadlessControls& controls) {
+      watch.progress(encoding::FromEngine(controls.Text(Control::标签2)));
+    };
+  }
+  return api::ToResult(boxes, document.limit, api::SummarizeDocument(boxes, onEvents));
+}
+
+}  // namespace sumvelo
