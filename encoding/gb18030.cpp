@@ -442,6 +442,9 @@ std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
     i += s.length;
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
+  // Chinese text shrinks by a third on the way: give the room back rather than keep it for the
+  // whole run.
+  if (out.capacity() > out.size() + out.size() / 8 + 64) out.shrink_to_fit();
   return out;
 }
 
