@@ -52,9 +52,10 @@ ByteText ApplyRules(ByteText text, const GbkRules& rules);
 //   pass tries them at each character start, left to right;
 // - a rule "XX" -> "X" for one character X standing k times in a row: each run of X becomes as
 //   long as k halvings (rounding up) leave it;
-// - stop-word rules " w " -> " " (w up to 15 ASCII bytes without a space): only stretches of such words
-//   between single spaces can change, and each stretch is run through those rules on its own;
-// Every other rule is a pass of its own, which leaves the text alone when nothing matches.
+// - stop-word rules " w " -> " " (w up to 15 ASCII bytes without a space): only stretches of
+//   such words between single spaces can change, and each stretch is run through those rules
+//   on its own.
+// Every other rule is a pass of its own (ReplaceText).
 class RulePass {
  public:
   explicit RulePass(const GbkRules& rules);
@@ -65,22 +66,21 @@ class RulePass {
   // PassCount is the number of passes Apply makes (for tests and benchmarks).
   int PassCount() const { return static_cast<int>(steps_.size()); }
 
-  struct Step;
+  // One pass over the text.
+  struct Step {
+    enum Kind { kTogether, kRuns, kStopWords, kSingle } kind;
+    GbkRules rules;  // the rules of this pass, in order
+    // kTogether: the rules to try at a character start whose first byte is b, in order;
+    // kStopWords: the rules whose word begins with b.
+    std::vector<std::vector<int>> byFirstByte;
+    std::vector<unsigned char> opens;  // kTogether: 1 when some rule's from-text begins with b
+    std::vector<std::uint16_t> stopWordLengths;  // kStopWords: bit k set for a word of k bytes
+    bool dropsLoneLeadByte = false;  // a rule of one byte: a lone first byte at the end goes
+    int halvings = 0;                // kRuns: how many times each run is halved
+  };
 
  private:
   std::vector<Step> steps_;
-};
-
-struct RulePass::Step {
-  enum Kind { kTogether, kRuns, kStopWords, kSingle } kind;
-  GbkRules rules;  // the rules of this pass, in order
-  // kTogether: the rules to try at a character start whose first byte is b, in order;
-  // kStopWords: the rules whose word begins with b.
-  std::vector<std::vector<int>> byFirstByte;
-  std::vector<unsigned char> opens;  // kTogether: 1 when some rule's from-text begins with b
-  std::vector<std::uint16_t> stopWordLengths;  // kStopWords: bit k set for a word of k bytes
-  bool dropsLoneLeadByte = false;  // a rule of one byte: a lone first byte at the end goes
-  int halvings = 0;                // kRuns: how many times each run is halved
 };
 
 }  // namespace sumvelo
