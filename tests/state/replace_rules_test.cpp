@@ -31,7 +31,7 @@ std::string Hex(ByteView bytes) {
 
 std::string Show(const GbkRules& rules) {
   std::string out;
-  for (const auto& [from, to] : rules) out += "[" + Hex(from) + " -> " + Hex(to) + "] ";
+  for (const auto& [from, to] : rules) out.append("[").append(Hex(from)).append(" -> ").append(Hex(to)).append("] ");
   return out;
 }
 
@@ -154,13 +154,12 @@ TEST(RulePass, EqualsRuleByRuleOnGeneratedLists) {
       switch (rng() % 5) {
         case 0: {  // halving
           const ByteText& x = chars[rng() % chars.size()];
-          rules.emplace_back(x + x, x);
+          rules.emplace_back(ByteText(x).append(x), x);
           break;
         }
         case 1: {  // stop word
-          ByteText w = rng() % 2 ? "a" : "ab";
-          if (rng() % 3 == 0) w = "b";
-          rules.emplace_back(" " + w + " ", " ");
+          static const ByteText kStopWords[] = {" a ", " ab ", " b ", " a "};
+          rules.emplace_back(kStopWords[rng() % 4], " ");
           break;
         }
         default:
