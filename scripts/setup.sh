@@ -11,7 +11,7 @@ packages=(
   fonts-noto-cjk fonts-wqy-microhei
   xvfb xauth x11-apps imagemagick
   clang libclang-rt-14-dev
-  hyperfine
+  hyperfine time
   python3
 )
 
