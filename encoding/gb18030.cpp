@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace sumvelo::encoding {
 namespace {
@@ -179,24 +182,10 @@ std::string_view DropPrefix(std::string_view text, std::string_view prefix) {
   return text;
 }
 
-}  // namespace
-
-std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    Utf8Sequence s = Utf8SequenceAt(text, i);
-    if (!s.valid) return i;
-    i += s.length;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::size_t> FindInvalidGb18030(std::string_view text) {
-  std::optional<std::size_t> error;
-  DecodeGb18030(text, &error);
-  return error;
-}
-
-std::string Utf8ToGb18030(std::string_view utf8) {
+// ConvertWithIconv converts the longest well-formed stretches with iconv, one after the
+// other, and puts U+FFFD in place of each ill-formed part and of each character iconv has no
+// form for.
+std::string ConvertWithIconv(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   iconv_t cd = ToGb18030().Reset();
@@ -226,11 +215,301 @@ std::string Utf8ToGb18030(std::string_view utf8) {
   return out;
 }
 
-std::string Gb18030ToUtf8(std::string_view gb) { return DecodeGb18030(gb, nullptr); }
+// The GB18030 bytes of the code points of the Basic Multilingual Plane, each asked of iconv the
+// first time a thread meets it and kept for the thread's later texts. Looking a character up is
+// many times quicker than iconv's converter, which costs some 30 ns a character; asking for one
+// character costs about ten times that, so a text of a few thousand distinct characters pays for
+// them once it is long, and a batch once it has run for a while.
+class BmpCache {
+ public:
+  // ForThisThread returns the calling thread's cache, made on first use.
+  static BmpCache& ForThisThread() {
+    thread_local std::unique_ptr<BmpCache> cache = std::make_unique<BmpCache>();
+    return *cache;
+  }
+
+  // Lookup gives the byte count of code point cp (0x80..0xFFFF, not a surrogate), 2 or 4, with
+  // the bytes in `bytes`; or 0 when iconv has no form for it.
+  int Lookup(std::uint32_t cp, char (&bytes)[4]) {
+    if (lengths_[cp] == kUnknown) Ask(cp);
+    std::memcpy(bytes, &entries_[cp], 4);
+    return lengths_[cp] == kNoForm ? 0 : lengths_[cp];
+  }
+
+ private:
+  static constexpr std::uint8_t kUnknown = 0, kNoForm = 1;
+
+  void Ask(std::uint32_t cp) {
+    char in[3];
+    std::size_t inLeft;
+    if (cp < 0x800) {
+      in[0] = static_cast<char>(0xC0 | (cp >> 6));
+      in[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      inLeft = 2;
+    } else {
+      in[0] = static_cast<char>(0xE0 | (cp >> 12));
+      in[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      in[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      inLeft = 3;
+    }
+    char out[8];
+    char* inPtr = in;
+    char* outPtr = out;
+    std::size_t outLeft = sizeof out;
+    iconv_t cd = ToGb18030().Reset();
+    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    const auto length = static_cast<std::size_t>(outPtr - out);
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0 || (length != 2 && length != 4)) {
+      lengths_[cp] = kNoForm;
+      return;
+    }
+    std::memcpy(&entries_[cp], out, length);
+    lengths_[cp] = static_cast<std::uint8_t>(length);
+  }
+
+  std::uint32_t entries_[0x10000] = {};
+  std::uint8_t lengths_[0x10000] = {};
+};
+
+// The UTF-8 form of every two-byte GB18030 character, asked of iconv the first time a thread
+// meets it, as BmpCache does the other way.
+class TwoByteCache {
+ public:
+  static TwoByteCache& ForThisThread() {
+    thread_local std::unique_ptr<TwoByteCache> cache = std::make_unique<TwoByteCache>();
+    return *cache;
+  }
+
+  // Lookup gives the UTF-8 length (1 to 4) of the two-byte character lead, trail, with the
+  // bytes in `bytes`; or 0 when iconv does not decode it alone.
+  int Lookup(unsigned char lead, unsigned char trail, char (&bytes)[4]) {
+    const unsigned index = lead << 8 | trail;
+    if (lengths_[index] == kUnknown) Ask(lead, trail, index);
+    std::memcpy(bytes, &entries_[index], 4);
+    return lengths_[index] == kNoForm ? 0 : lengths_[index];
+  }
+
+ private:
+  static constexpr std::uint8_t kUnknown = 0, kNoForm = 5;
+
+  void Ask(unsigned char lead, unsigned char trail, unsigned index) {
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    char out[8];
+    char* inPtr = in;
+    char* outPtr = out;
+    std::size_t inLeft = 2, outLeft = sizeof out;
+    iconv_t cd = FromGb18030().Reset();
+    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    const auto length = static_cast<std::size_t>(outPtr - out);
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0 || length == 0 || length > 4) {
+      lengths_[index] = kNoForm;
+      return;
+    }
+    std::memcpy(&entries_[index], out, length);
+    lengths_[index] = static_cast<std::uint8_t>(length);
+  }
+
+  std::uint32_t entries_[0x10000] = {};
+  std::uint8_t lengths_[0x10000] = {};
+};
+
+// DecodeWithCache decodes as DecodeGb18030 does without `firstError`: ASCII as it is and
+// two-byte characters through the cache, up to the first character of any other kind (four
+// bytes, or bytes that do not decode), from which DecodeGb18030 takes the rest. Nothing before
+// that point can change how iconv reads the rest: every character before it was whole.
+std::string DecodeWithCache(std::string_view gb) {
+  TwoByteCache* cache = nullptr;
+  std::string out;
+  out.resize(gb.size() + gb.size() / 2 + 8);
+  char* o = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(gb.data());
+  const std::size_t n = gb.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      *o++ = static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    if (b >= 0x81 && b <= 0xFE && i + 1 < n) {
+      const unsigned char t = p[i + 1];
+      if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFE)) {
+        if (cache == nullptr) cache = &TwoByteCache::ForThisThread();
+        char bytes[4];
+        const int length = cache->Lookup(b, t, bytes);
+        if (length > 0) {
+          std::memcpy(o, bytes, 4);
+          o += length;
+          i += 2;
+          continue;
+        }
+      }
+    }
+    break;  // not ASCII nor a two-byte character that decodes alone
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  if (i < n) out += DecodeGb18030(gb.substr(i), nullptr);
+  return out;
+}
+
+// Bytes converted so far by this thread; the cache pays from this many on.
+thread_local std::size_t convertedBytes = 0;
+constexpr std::size_t kCacheWorthBytes = 64 * 1024;
+
+// Appends the conversion of one well-formed four-byte sequence (outside the cache) through iconv.
+void ConvertOneWithIconv(std::string_view sequence, std::string& out) {
+  iconv_t cd = ToGb18030().Reset();
+  if (ConvertUntilError(cd, sequence, 0, out)) out += kGb18030Replacement;
+}
+
+// ConvertUtf8 converts UTF-8 to GB18030 as ConvertWithIconv does, in one pass that writes
+// straight into the result; with `lineBreaks`, every LF, CR LF and lone CR becomes CR LF on the
+// way. With the cache, each character is looked up; without, each stretch between line breaks
+// goes through iconv.
+std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
+  if (!useCache) {
+    if (!lineBreaks) return ConvertWithIconv(utf8);
+    std::string out;
+    out.reserve(utf8.size() + utf8.size() / 16);
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+      const std::size_t end = std::min(utf8.find_first_of("\r\n", i), utf8.size());
+      out += ConvertWithIconv(utf8.substr(i, end - i));
+      if (end == utf8.size()) break;
+      out += "\r\n";
+      i = end + (utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n' ? 2 : 1);
+    }
+    return out;
+  }
+  BmpCache* cache = nullptr;  // fetched at the first character that is not ASCII
+  std::string out;
+  std::size_t capacity = utf8.size() + utf8.size() / 8 + 16;
+  out.resize(capacity);
+  char* o = out.data();
+  char* limit = o + capacity - 8;  // room for the longest write of one step
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (o > limit) {
+      const std::size_t done = static_cast<std::size_t>(o - out.data());
+      capacity *= 2;
+      out.resize(capacity);
+      o = out.data() + done;
+      limit = out.data() + capacity - 8;
+    }
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      if (lineBreaks && (b == '\r' || b == '\n')) {
+        *o++ = '\r';
+        *o++ = '\n';
+        i += b == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+      } else {
+        *o++ = static_cast<char>(b);
+        ++i;
+      }
+      continue;
+    }
+    if (cache == nullptr) cache = &BmpCache::ForThisThread();
+    const Utf8Sequence s = Utf8SequenceAt(utf8, i);
+    int length = 0;
+    char bytes[4];
+    if (s.valid && s.length < 4) {
+      const std::uint32_t cp = s.length == 2
+                                   ? ((b & 0x1Fu) << 6) | (p[i + 1] & 0x3Fu)
+                                   : ((b & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu);
+      length = cache->Lookup(cp, bytes);
+    } else if (s.valid) {
+      const std::size_t done = static_cast<std::size_t>(o - out.data());
+      out.resize(done);
+      ConvertOneWithIconv(utf8.substr(i, 4), out);
+      const std::size_t now = out.size();
+      capacity = std::max(capacity, now + (n - i) + (n - i) / 8 + 16);
+      out.resize(capacity);
+      o = out.data() + now;
+      limit = out.data() + capacity - 8;
+      i += 4;
+      continue;
+    }
+    if (length == 0) {  // ill-formed, or no GB18030 form
+      std::memcpy(o, kGb18030Replacement.data(), 4);
+      o += 4;
+    } else {
+      std::memcpy(o, bytes, 4);
+      o += length;
+    }
+    i += s.length;
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  // Chinese text shrinks by a third on the way: give the room back rather than keep it for the
+  // whole run.
+  if (out.capacity() > out.size() + out.size() / 8 + 64) out.shrink_to_fit();
+  return out;
+}
+
+// CacheFor is true when the cache pays for a conversion of `bytes` more bytes.
+bool CacheFor(std::size_t bytes) {
+  convertedBytes += bytes;
+  return convertedBytes >= kCacheWorthBytes;
+}
+
+}  // namespace
+
+std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    // Eight ASCII bytes at a time.
+    std::uint64_t word;
+    while (i + 8 <= text.size() &&
+           (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080ull) == 0)) {
+      i += 8;
+    }
+    if (i >= text.size()) break;
+    Utf8Sequence s = Utf8SequenceAt(text, i);
+    if (!s.valid) return i;
+    i += s.length;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> FindInvalidGb18030(std::string_view text) {
+  std::optional<std::size_t> error;
+  DecodeGb18030(text, &error);
+  return error;
+}
+
+std::string Utf8ToGb18030(std::string_view utf8) {
+  return ConvertUtf8(utf8, false, CacheFor(utf8.size()));
+}
+
+std::string Utf8ToGb18030Literal(std::string_view utf8) {
+  return ConvertWithIconv(utf8);
+}
+
+std::string Gb18030ToUtf8(std::string_view gb) {
+  return CacheFor(gb.size()) ? DecodeWithCache(gb) : DecodeGb18030(gb, nullptr);
+}
+
+std::string Gb18030ToUtf8Literal(std::string_view gb) { return DecodeGb18030(gb, nullptr); }
 
 std::string BodyToEngine(std::string_view utf8) {
-  return Utf8ToGb18030(NormalizeLineBreaks(DropPrefix(utf8, kUtf8Bom)));
+  const std::string_view text = DropPrefix(utf8, kUtf8Bom);
+  return ConvertUtf8(text, true, CacheFor(text.size()));
 }
+
+std::string BodyToEngineLiteral(std::string_view utf8) {
+  return Utf8ToGb18030Literal(NormalizeLineBreaks(DropPrefix(utf8, kUtf8Bom)));
+}
+
+namespace testing {
+std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool cache) {
+  return ::sumvelo::encoding::ConvertUtf8(utf8, lineBreaks, cache);
+}
+
+std::string DecodeGb18030(std::string_view gb, bool cache) {
+  return cache ? DecodeWithCache(gb) : ::sumvelo::encoding::DecodeGb18030(gb, nullptr);
+}
+}  // namespace testing
 
 std::string TitleToEngine(std::string_view utf8) {
   return Utf8ToGb18030(FirstLine(DropPrefix(utf8, kUtf8Bom)));
@@ -246,13 +525,14 @@ std::string TitleFromGb18030(std::string_view gb) {
 
 std::string FromEngine(std::string_view gb) {
   std::string utf8 = Gb18030ToUtf8(gb);
-  std::string out;
-  out.reserve(utf8.size());
+  // CR LF becomes LF in place.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-    out += utf8[i];
+    utf8[kept++] = utf8[i];
   }
-  return out;
+  utf8.resize(kept);
+  return utf8;
 }
 
 }  // namespace sumvelo::encoding

@@ -1,5 +1,8 @@
 #include "keywords/english_terms.h"
 
+#include <cstring>
+#include <deque>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +29,45 @@ std::vector<ByteText> StrippedWords(ByteView termText) {
   return words;
 }
 
+// NextSeparator returns the offset of the next space at or after `from` that begins a
+// character of `text` (`from` being a character start), or the text's size: SplitText's cuts.
+// Only a space right after a byte of 0x80 or more can be a second byte; whether it is depends on
+// the parity of the run of such bytes before it.
+std::size_t NextSeparator(ByteView text, std::size_t from) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t known = from;  // a character start
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const void* hit = std::memchr(p + i, ' ', text.size() - i);
+    if (hit == nullptr) break;
+    i = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+    std::size_t q = i;
+    while (q > known && p[q - 1] >= 0x80) --q;
+    if ((i - q) % 2 == 0) return i;
+    known = i + 1;  // the space ended a two-byte character
+  }
+  return text.size();
+}
+
+// StrippedView is StripSuffix of `word` as a view: of `word` itself, or of a text kept in
+// `changed` when a rule appends.
+std::string_view StrippedView(std::string_view word, std::deque<std::string>& changed) {
+  const auto* p = reinterpret_cast<const unsigned char*>(word.data());
+  for (const SuffixRule& rule : kSuffixRules) {
+    const std::size_t m = rule.suffix.size();
+    if (word.size() < m || word.substr(word.size() - m) != rule.suffix) continue;
+    // The suffix counts only when it begins on a character start of the word.
+    const std::size_t at = word.size() - m;
+    std::size_t q = at;
+    while (q > 0 && p[q - 1] >= 0x80) --q;
+    if ((at - q) % 2 != 0) continue;
+    const std::string_view kept = word.substr(0, word.size() - static_cast<std::size_t>(rule.removed));
+    if (rule.appended.empty()) return kept;
+    changed.push_back(std::string(kept).append(rule.appended));
+    return changed.back();
+  }
+  return word;
+}
+
 void Finish(Workspace& ws) {
   ws.controls.WriteControlText(Control::标签2, ConcatTexts({NumberToText(0), "%"}));
   RankAndShowKeywords(ws, -1);
@@ -50,13 +92,25 @@ ByteText StripSuffix(ByteView word) {
 void ExtractEnglishTerms(Workspace& ws) {
   WorkTable& table = ws.keywordTable;
   table.DeleteAllRows();
-  const std::vector<ByteText> words = StrippedWords(ws.workingText);
+  // The words are views of the working text, cut where SplitText cuts it; a stripped word is a
+  // shorter view, except for "ies" -> "y", whose words are kept apart.
+  const ByteView text = ws.workingText;
+  std::vector<std::string_view> words;
+  std::deque<std::string> changed;
+  words.reserve(text.size() / 6 + 1);
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = NextSeparator(text, start);
+    const std::string_view w = text.substr(start, end - start);
+    words.push_back(StrippedView(w, changed));
+    if (end >= text.size()) break;
+    start = end + 1;
+  }
   // A word's count is its number of occurrences before the last position of the list; words
   // are judged in the order of their first occurrence there.
   const std::size_t counted = words.empty() ? 0 : words.size() - 1;
   std::unordered_map<std::string_view, int> counts;
   std::vector<std::string_view> order;
-  counts.reserve(counted);
+  counts.reserve(counted / 4 + 16);
   for (std::size_t p = 0; p < counted; ++p) {
     const std::string_view w = words[p];
     if (w.empty()) continue;

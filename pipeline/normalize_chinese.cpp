@@ -42,6 +42,11 @@ constexpr ReplaceRule kChineseNormalization[] = {
 std::span<const ReplaceRule> ChineseNormalizationRules() { return kChineseNormalization; }
 
 void NormalizeChinese(Workspace& ws) {
+  static const RulePass pass(ToGbkRules(kChineseNormalization));
+  ws.workingText = pass.Apply(std::move(ws.workingText));
+}
+
+void NormalizeChineseLiteral(Workspace& ws) {
   static const GbkRules rules = ToGbkRules(kChineseNormalization);
   ws.workingText = ApplyRules(std::move(ws.workingText), rules);
 }

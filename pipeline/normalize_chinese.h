@@ -14,7 +14,9 @@ namespace sumvelo {
 // "；", collapse doubled marks, split at every space, and turn "：" into "，".
 std::span<const ReplaceRule> ChineseNormalizationRules();
 
-// NormalizeChinese applies those rules to the working text.
+// NormalizeChinese applies those rules to the working text, in a few fused passes (RulePass);
+// NormalizeChineseLiteral applies them one by one (ApplyRules). Both leave the same text.
 void NormalizeChinese(Workspace& ws);
+void NormalizeChineseLiteral(Workspace& ws);
 
 }  // namespace sumvelo

@@ -31,6 +31,11 @@ constexpr ReplaceRule kEnglishNormalization[] = {
 std::span<const ReplaceRule> EnglishNormalizationRules() { return kEnglishNormalization; }
 
 void NormalizeEnglish(Workspace& ws) {
+  static const RulePass pass(ToGbkRules(kEnglishNormalization));
+  ws.workingText = pass.Apply(std::move(ws.workingText));
+}
+
+void NormalizeEnglishLiteral(Workspace& ws) {
   static const GbkRules rules = ToGbkRules(kEnglishNormalization);
   ws.workingText = ApplyRules(std::move(ws.workingText), rules);
 }

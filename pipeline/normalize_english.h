@@ -14,7 +14,9 @@ namespace sumvelo {
 // and turn ":" into ",". Spaces never end an English sentence.
 std::span<const ReplaceRule> EnglishNormalizationRules();
 
-// NormalizeEnglish applies those rules to the working text.
+// NormalizeEnglish applies those rules to the working text, in fused passes (RulePass);
+// NormalizeEnglishLiteral applies them one by one (ApplyRules). Both leave the same text.
 void NormalizeEnglish(Workspace& ws);
+void NormalizeEnglishLiteral(Workspace& ws);
 
 }  // namespace sumvelo

@@ -105,11 +105,21 @@ std::span<const ReplaceRule> ChineseTermTextRules() { return kChineseTermText; }
 std::span<const ReplaceRule> EnglishTermTextRules() { return kEnglishTermText; }
 
 void PrepareChineseTermText(Workspace& ws) {
+  static const RulePass pass(ToGbkRules(kChineseTermText));
+  ws.workingText = pass.Apply(std::move(ws.workingText));
+}
+
+void PrepareEnglishTermText(Workspace& ws) {
+  static const RulePass pass(ToGbkRules(kEnglishTermText));
+  ws.workingText = pass.Apply(std::move(ws.workingText));
+}
+
+void PrepareChineseTermTextLiteral(Workspace& ws) {
   static const GbkRules rules = ToGbkRules(kChineseTermText);
   ws.workingText = ApplyRules(std::move(ws.workingText), rules);
 }
 
-void PrepareEnglishTermText(Workspace& ws) {
+void PrepareEnglishTermTextLiteral(Workspace& ws) {
   static const GbkRules rules = ToGbkRules(kEnglishTermText);
   ws.workingText = ApplyRules(std::move(ws.workingText), rules);
 }

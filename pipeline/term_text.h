@@ -17,8 +17,12 @@ std::span<const ReplaceRule> ChineseTermTextRules();
 // between spaces removed, years and "20"/"19" removed, spaces collapsed again, " if " removed.
 std::span<const ReplaceRule> EnglishTermTextRules();
 
-// PrepareChineseTermText and PrepareEnglishTermText apply their list to the working text.
+// PrepareChineseTermText and PrepareEnglishTermText apply their list to the working text in
+// fused passes (RulePass); the Literal forms apply the rules one by one (ApplyRules). Both
+// leave the same text.
 void PrepareChineseTermText(Workspace& ws);
 void PrepareEnglishTermText(Workspace& ws);
+void PrepareChineseTermTextLiteral(Workspace& ws);
+void PrepareEnglishTermTextLiteral(Workspace& ws);
 
 }  // namespace sumvelo

@@ -26,11 +26,11 @@ void ShowLengthLine(Workspace& ws) {
 }
 
 constexpr Stage kChineseStages[] = {
-    {"NormalizeChinese", NormalizeChinese, nullptr},
+    {"NormalizeChinese", NormalizeChinese, NormalizeChineseLiteral},
     {"SplitSentences", SplitSentences, SplitSentencesLiteral},
     {"TrimSentences", TrimChinese, nullptr},
     {"RebuildWorkingText", RebuildWorkingText, nullptr},
-    {"PrepareChineseTermText", PrepareChineseTermText, nullptr},
+    {"PrepareChineseTermText", PrepareChineseTermText, PrepareChineseTermTextLiteral},
     // The literal discovery reads the character sequence, cut here. The fast one reads the
     // working text and builds the sequence itself, once, from the text it leaves, so the
     // sequence of the whole term text is never held (it is 32 bytes per character).
@@ -43,11 +43,11 @@ constexpr Stage kChineseStages[] = {
 };
 
 constexpr Stage kEnglishStages[] = {
-    {"NormalizeEnglish", NormalizeEnglish, nullptr},
+    {"NormalizeEnglish", NormalizeEnglish, NormalizeEnglishLiteral},
     {"SplitSentences", SplitSentences, SplitSentencesLiteral},
     {"TrimSentences", TrimEnglish, nullptr},
     {"RebuildWorkingText", RebuildWorkingText, nullptr},
-    {"PrepareEnglishTermText", PrepareEnglishTermText, nullptr},
+    {"PrepareEnglishTermText", PrepareEnglishTermText, PrepareEnglishTermTextLiteral},
     {"ExtractEnglishTerms", ExtractEnglishTerms, ExtractEnglishTermsLiteral},
     {"BoostByTitle", BoostByTitle, nullptr},
     {"ScoreSentences", ScoreSentences, nullptr},

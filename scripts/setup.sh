@@ -11,7 +11,7 @@ packages=(
   fonts-noto-cjk fonts-wqy-microhei
   xvfb xauth x11-apps imagemagick
   clang libclang-rt-14-dev
-  hyperfine
+  hyperfine time
   python3
   python3-dev pybind11-dev python3-pybind11 python3-distributed
   dpkg-dev file lintian desktop-file-utils librsvg2-bin man-db bash-completion

@@ -1,9 +1,264 @@
 #include "state/replace_rules.h"
 
+#include <cstring>
+
 #include "text/gbk_literal.h"
 #include "text/primitives.h"
 
 namespace sumvelo {
+namespace {
+
+// The characters of `text`, or nothing when it ends in a lone first byte.
+std::optional<std::vector<ByteView>> Characters(ByteView text) {
+  std::vector<ByteView> chars;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    if (i + len > text.size()) return std::nullopt;
+    chars.push_back(text.substr(i, len));
+    i += len;
+  }
+  return chars;
+}
+
+// CanOverlap is true when a text can hold a match of `a` and a match of `b` (both starting on
+// character starts) that share at least one character: some shift of one against the other
+// makes the characters they share equal. Containment counts.
+bool CanOverlap(const std::vector<ByteView>& a, const std::vector<ByteView>& b) {
+  const auto na = static_cast<int>(a.size()), nb = static_cast<int>(b.size());
+  for (int shift = -(nb - 1); shift <= na - 1; ++shift) {  // b starts at a's character `shift`
+    bool same = true;
+    for (int k = std::max(0, shift); k < std::min(na, shift + nb) && same; ++k) {
+      same = a[k] == b[k - shift];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+bool IsStopWordRule(const std::pair<ByteText, ByteText>& rule) {
+  const ByteText& from = rule.first;
+  if (rule.second != " " || from.size() < 3 || from.size() > 17 || from.front() != ' ' ||
+      from.back() != ' ') {
+    return false;
+  }
+  for (std::size_t k = 1; k + 1 < from.size(); ++k) {
+    const auto b = static_cast<unsigned char>(from[k]);
+    if (b <= ' ' || b >= 0x80) return false;
+  }
+  return true;
+}
+
+bool IsHalvingRule(const std::pair<ByteText, ByteText>& rule) {
+  const ByteText& x = rule.second;
+  if (x.empty() || x.size() > 2 || rule.first != x + x) return false;
+  const auto chars = Characters(x);
+  return chars && chars->size() == 1;
+}
+
+// The number of rules from `at` that are the same halving rule.
+std::size_t HalvingRunLength(const GbkRules& rules, std::size_t at) {
+  std::size_t k = at;
+  while (k < rules.size() && IsHalvingRule(rules[k]) && rules[k] == rules[at]) ++k;
+  return k - at;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The passes.
+
+void Append(ByteText& out, ByteView text, std::size_t from, std::size_t to) {
+  out.append(text.data() + from, to - from);
+}
+
+// SameRest compares the bytes at `at` after the first, which the caller has matched, with
+// `what`'s; rule texts are short, so a plain loop beats a call to memcmp.
+inline bool SameRest(const char* at, ByteView what) {
+  for (std::size_t k = 1; k < what.size(); ++k) {
+    if (at[k] != what[k]) return false;
+  }
+  return true;
+}
+
+// CharStarts tells, for positions that never decrease, whether each is a character start,
+// without walking the text character by character. A position right after a byte below 0x80 is
+// a character start (that byte ended a character, as a one-byte one or as a second byte); inside
+// a run of bytes of 0x80 or more that begins on a character start, the characters pair up. So
+// the parity of the bytes of 0x80 or more just before a position, back to the last byte below
+// 0x80 or to a start already known, decides.
+class CharStarts {
+ public:
+  explicit CharStarts(ByteView t) : p_(reinterpret_cast<const unsigned char*>(t.data())) {}
+  bool Is(std::size_t h) {
+    std::size_t q = h;
+    while (q > start_ && p_[q - 1] >= 0x80) --q;
+    const bool yes = (h - q) % 2 == 0;
+    start_ = yes ? h : h - 1;
+    return yes;
+  }
+  // Known records that `s` (not before any position asked about) is a character start.
+  void Known(std::size_t s) { start_ = s; }
+
+ private:
+  const unsigned char* p_;
+  std::size_t start_ = 0;
+};
+
+// EndsInLoneLeadByte: the last byte opens a character that the text cuts off.
+bool EndsInLoneLeadByte(ByteView t, CharStarts& starts, std::size_t scanned) {
+  const std::size_t n = t.size();
+  return n > 0 && scanned < n && static_cast<unsigned char>(t[n - 1]) >= 0x80 && starts.Is(n - 1);
+}
+
+ByteText RunTogether(const RulePass::Step& step, ByteView t) {
+  const std::size_t n = t.size();
+  const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+  CharStarts starts(t);
+  ByteText out;
+  std::size_t i = 0, copyFrom = 0;
+  bool changed = false;
+  while (true) {
+    const unsigned char* opens = step.opens.data();
+    while (i < n && opens[p[i]] == 0) ++i;
+    if (i >= n) break;
+    if (!starts.Is(i)) {
+      ++i;
+      continue;
+    }
+    bool matched = false;
+    for (int r : step.byFirstByte[p[i]]) {
+      const ByteText& from = step.rules[r].first;
+      if (n - i >= from.size() && SameRest(t.data() + i, from)) {
+        if (!changed) out.reserve(n + n / 8);
+        changed = true;
+        Append(out, t, copyFrom, i);
+        out.append(step.rules[r].second);
+        i += from.size();
+        copyFrom = i;
+        starts.Known(i);
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) ++i;
+  }
+  // A rule of one byte drops a lone first byte at the end.
+  const std::size_t end =
+      step.dropsLoneLeadByte && EndsInLoneLeadByte(t, starts, copyFrom) ? n - 1 : n;
+  if (!changed && end == n) return ByteText(t);
+  Append(out, t, copyFrom, end);
+  return out;
+}
+
+ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
+  const ByteView x = step.rules[0].second;
+  const std::size_t n = t.size();
+  CharStarts starts(t);
+  ByteText out;
+  std::size_t i = 0, copyFrom = 0;
+  bool changed = false;
+  while (i < n) {
+    const void* hit = std::memchr(t.data() + i, x[0], n - i);
+    if (hit == nullptr) break;
+    i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    if (t.substr(i, x.size()) != x || !starts.Is(i)) {
+      ++i;
+      continue;
+    }
+    std::size_t run = 0, end = i;
+    while (t.substr(end, x.size()) == x) {
+      ++run;
+      end += x.size();
+    }
+    std::size_t keep = run;
+    for (int h = 0; h < step.halvings; ++h) keep = (keep + 1) / 2;
+    if (keep < run) {
+      if (!changed) out.reserve(n);
+      changed = true;
+      Append(out, t, copyFrom, i);
+      for (std::size_t k = 0; k < keep; ++k) out.append(x);
+      copyFrom = end;
+    }
+    i = end;
+    starts.Known(i);
+  }
+  if (!changed) return ByteText(t);
+  Append(out, t, copyFrom, n);
+  return out;
+}
+
+// A stretch " w1 w2 … wk " of stop words between single spaces: each rule " w " removes, left to
+// right, every word w whose leading space no earlier removal of the same rule has taken.
+ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
+  const std::size_t n = t.size();
+  auto isStopWord = [&](ByteView w) {
+    const auto first = static_cast<unsigned char>(w[0]);
+    if (w.size() > 15 || (step.stopWordLengths[first] & (1u << w.size())) == 0) return false;
+    for (int r : step.byFirstByte[first]) {
+      const ByteText& from = step.rules[r].first;
+      if (from.size() == w.size() + 2 && SameRest(from.data() + 1, w)) return true;
+    }
+    return false;
+  };
+  auto isWordByte = [](unsigned char b) { return b > ' ' && b < 0x80; };
+  CharStarts starts(t);
+  ByteText out;
+  std::vector<ByteView> words;
+  std::vector<bool> gone;
+  std::size_t i = 0, copyFrom = 0;
+  bool changed = false;
+  while (i < n) {
+    const void* hit = std::memchr(t.data() + i, ' ', n - i);
+    if (hit == nullptr) break;
+    i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    // A stretch of stop words from the space at i, when that space starts a character.
+    words.clear();
+    std::size_t j = i;  // the space after the last stop word so far
+    while (true) {
+      std::size_t k = j + 1;
+      while (k < n && isWordByte(static_cast<unsigned char>(t[k]))) ++k;
+      if (k == j + 1 || k >= n || t[k] != ' ' || !isStopWord(t.substr(j + 1, k - j - 1))) break;
+      words.push_back(t.substr(j + 1, k - j - 1));
+      j = k;
+    }
+    if (words.empty() || !starts.Is(i)) {
+      ++i;
+      continue;
+    }
+    gone.assign(words.size(), false);
+    for (const auto& rule : step.rules) {
+      const ByteView w = ByteView(rule.first).substr(1, rule.first.size() - 2);
+      bool spaceFree = true;  // the space before the next word that is still there
+      for (std::size_t k = 0; k < words.size(); ++k) {
+        if (gone[k]) continue;
+        if (spaceFree && words[k] == w) {
+          gone[k] = true;
+          spaceFree = false;  // its space after went with it
+        } else {
+          spaceFree = true;
+        }
+      }
+    }
+    if (!changed) out.reserve(n);
+    changed = true;
+    Append(out, t, copyFrom, i);
+    out.push_back(' ');
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      if (gone[k]) continue;
+      out.append(words[k]);
+      out.push_back(' ');
+    }
+    i = copyFrom = j + 1;
+    starts.Known(i);
+  }
+  if (!changed) return ByteText(t);
+  Append(out, t, copyFrom, n);
+  return out;
+}
+
+ByteText RunSingle(const RulePass::Step& step, const ByteText& text) {
+  return ReplaceText(text, step.rules[0].first, step.rules[0].second);
+}
+
+}  // namespace
 
 GbkRules ToGbkRules(std::span<const ReplaceRule> rules) {
   GbkRules out;
@@ -14,6 +269,80 @@ GbkRules ToGbkRules(std::span<const ReplaceRule> rules) {
 
 ByteText ApplyRules(ByteText text, const GbkRules& rules) {
   for (const auto& [from, to] : rules) text = ReplaceText(text, from, to);
+  return text;
+}
+
+RulePass::RulePass(const GbkRules& rules) {
+  std::size_t at = 0;
+  while (at < rules.size()) {
+    Step step{};
+    if (const std::size_t k = HalvingRunLength(rules, at); k >= 2) {
+      step.kind = Step::kRuns;
+      step.rules.assign(rules.begin() + at, rules.begin() + at + k);
+      step.halvings = static_cast<int>(k);
+      at += k;
+    } else if (at + 1 < rules.size() && IsStopWordRule(rules[at]) && IsStopWordRule(rules[at + 1])) {
+      step.kind = Step::kStopWords;
+      while (at < rules.size() && IsStopWordRule(rules[at])) step.rules.push_back(rules[at++]);
+      step.byFirstByte.resize(256);
+      step.stopWordLengths.assign(256, 0);
+      for (std::size_t r = 0; r < step.rules.size(); ++r) {
+        const ByteText& from = step.rules[r].first;  // " w "
+        const auto first = static_cast<unsigned char>(from[1]);
+        step.byFirstByte[first].push_back(static_cast<int>(r));
+        step.stopWordLengths[first] |= static_cast<std::uint16_t>(1u << (from.size() - 2));
+      }
+    } else {
+      // As many rules as can run together, the first always.
+      std::vector<std::vector<ByteView>> froms, tos;
+      auto eligible = [&](const std::pair<ByteText, ByteText>& r) {
+        return !r.first.empty() && !r.second.empty() && Characters(r.first) && Characters(r.second);
+      };
+      step.rules.push_back(rules[at]);
+      if (eligible(rules[at])) {
+        froms.push_back(*Characters(rules[at].first));
+        tos.push_back(*Characters(rules[at].second));
+        for (std::size_t j = at + 1; j < rules.size() && eligible(rules[j]); ++j) {
+          if (HalvingRunLength(rules, j) >= 2) break;
+          const auto from = *Characters(rules[j].first);
+          bool fits = true;
+          for (std::size_t g = 0; g < froms.size() && fits; ++g) {
+            fits = !CanOverlap(froms[g], from) && !CanOverlap(tos[g], from);
+          }
+          if (!fits) break;
+          step.rules.push_back(rules[j]);
+          froms.push_back(from);
+          tos.push_back(*Characters(rules[j].second));
+        }
+      }
+      at += step.rules.size();
+      if (step.rules.size() == 1) {
+        step.kind = Step::kSingle;
+      } else {
+        step.kind = Step::kTogether;
+        step.byFirstByte.resize(256);
+        step.opens.assign(256, 0);
+        for (std::size_t r = 0; r < step.rules.size(); ++r) {
+          const ByteText& from = step.rules[r].first;
+          step.byFirstByte[static_cast<unsigned char>(from[0])].push_back(static_cast<int>(r));
+          step.opens[static_cast<unsigned char>(from[0])] = 1;
+          if (from.size() == 1) step.dropsLoneLeadByte = true;
+        }
+      }
+    }
+    steps_.push_back(std::move(step));
+  }
+}
+
+ByteText RulePass::Apply(ByteText text) const {
+  for (const Step& step : steps_) {
+    switch (step.kind) {
+      case Step::kTogether: text = RunTogether(step, text); break;
+      case Step::kRuns: text = RunHalvings(step, text); break;
+      case Step::kStopWords: text = RunStopWords(step, text); break;
+      case Step::kSingle: text = RunSingle(step, text); break;
+    }
+  }
   return text;
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -38,7 +40,47 @@ using GbkRules = std::vector<std::pair<ByteText, ByteText>>;
 GbkRules ToGbkRules(std::span<const ReplaceRule> rules);
 
 // ApplyRules applies each rule to the result of the rules before it, in order, and returns the
-// final text. A rule that stands twice runs twice.
+// final text. A rule that stands twice runs twice. It is the literal form of a rule list: one
+// ReplaceText per rule.
 ByteText ApplyRules(ByteText text, const GbkRules& rules);
+
+// RulePass is a rule list prepared to run in fewer passes over the text with exactly the meaning
+// of ApplyRules. Consecutive rules become one pass when they cannot see each other's work:
+// - rules that cannot interact: every from- and to-text a whole number of characters, no
+//   to-text empty, no two from-texts able to overlap in a text, and no to-text able to overlap
+//   a later rule's from-text (so no rule creates, destroys or shifts a later rule's match); the
+//   pass tries them at each character start, left to right;
+// - a rule "XX" -> "X" for one character X standing k times in a row: each run of X becomes as
+//   long as k halvings (rounding up) leave it;
+// - stop-word rules " w " -> " " (w up to 15 ASCII bytes without a space): only stretches of
+//   such words between single spaces can change, and each stretch is run through those rules
+//   on its own.
+// Every other rule is a pass of its own (ReplaceText).
+class RulePass {
+ public:
+  explicit RulePass(const GbkRules& rules);
+
+  // Apply returns ApplyRules(text, rules) for the rules given at construction.
+  ByteText Apply(ByteText text) const;
+
+  // PassCount is the number of passes Apply makes (for tests and benchmarks).
+  int PassCount() const { return static_cast<int>(steps_.size()); }
+
+  // One pass over the text.
+  struct Step {
+    enum Kind { kTogether, kRuns, kStopWords, kSingle } kind;
+    GbkRules rules;  // the rules of this pass, in order
+    // kTogether: the rules to try at a character start whose first byte is b, in order;
+    // kStopWords: the rules whose word begins with b.
+    std::vector<std::vector<int>> byFirstByte;
+    std::vector<unsigned char> opens;  // kTogether: 1 when some rule's from-text begins with b
+    std::vector<std::uint16_t> stopWordLengths;  // kStopWords: bit k set for a word of k bytes
+    bool dropsLoneLeadByte = false;  // a rule of one byte: a lone first byte at the end goes
+    int halvings = 0;                // kRuns: how many times each run is halved
+  };
+
+ private:
+  std::vector<Step> steps_;
+};
 
 }  // namespace sumvelo

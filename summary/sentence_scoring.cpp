@@ -33,6 +33,24 @@ std::vector<GbkCue> ToGbk(std::span<const ScoreCue> cues) {
   return out;
 }
 
+// AllHigh is true when every byte of every cue is 0x80 or more: then no cue is found in a text
+// without such a byte (ignoring case changes only 'A'..'Z'), and the search can be skipped.
+bool AllHigh(const std::vector<GbkCue>& cues) {
+  for (const GbkCue& c : cues) {
+    for (unsigned char b : c.text) {
+      if (b < 0x80) return false;
+    }
+  }
+  return true;
+}
+
+bool HasHighByte(ByteView text) {
+  for (unsigned char b : text) {
+    if (b >= 0x80) return true;
+  }
+  return false;
+}
+
 void DivideScore(WorkTable& table, int row, double divisor) {
   table.SetCell(row, kScoreColumn, NumberToText(TextToNumber(table.CellView(row, kScoreColumn)) / divisor));
 }
@@ -46,12 +64,14 @@ void ScoreSentences(Workspace& ws) {
   static const std::vector<GbkCue> opening = ToGbk(kOpeningCues);
   static const std::vector<GbkCue> questions = ToGbk(kQuestionCues);
   static const ByteText kQuestionMark = Gbk("？");
+  static const bool cuesAllHigh = AllHigh(opening) && AllHigh(questions);
   WorkTable& sentences = ws.sentenceTable;
   const WorkTable& keywords = ws.keywordTable;
   const int n = sentences.RowCount();
 
+  // The sentence cells are read in place: only score cells change below.
   for (int i = 0; i < n; ++i) {
-    const ByteText sentence = sentences.GetCell(i, 0);
+    const ByteView sentence = sentences.CellView(i, 0);
     for (int j = 0; j < kScoringKeywords; ++j) {
       if (FindText(sentence, keywords.CellView(j, 0), true) == -1) continue;
       const double sum = TextToNumber(sentences.CellView(i, kScoreColumn)) +
@@ -61,15 +81,16 @@ void ScoreSentences(Workspace& ws) {
   }
 
   for (int i = 0; i < n; ++i) {
-    const ByteText sentence = sentences.GetCell(i, 0);
-    const ByteText open = LeftBytes(sentence, kOpeningBytes);
+    const ByteView sentence = sentences.CellView(i, 0);
+    const ByteView open = sentence.substr(0, kOpeningBytes);  // LeftBytes
+    if (cuesAllHigh && !HasHighByte(sentence)) continue;  // an English sentence: no cue
     for (const GbkCue& cue : opening) {
       if (FindText(open, cue.text, true) != -1) DivideScore(sentences, i, cue.divisor);
     }
     for (const GbkCue& cue : questions) {
       if (FindText(sentence, cue.text, true) != -1) DivideScore(sentences, i, cue.divisor);
     }
-    if (TextEquals(RightBytes(sentence, 2), kQuestionMark)) {
+    if (sentence.ends_with(kQuestionMark)) {  // RightBytes(sentence, 2) is "？"
       DivideScore(sentences, i, kQuestionMarkDivisor);
     }
   }

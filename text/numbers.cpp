@@ -21,7 +21,21 @@ struct Digits {
   int exponent;
 };
 
-Digits RoundedDigits(double x) {
+// Rounds the 13 digits of `out` up by one unit of the last, carrying into the exponent when
+// 9.999… becomes 10.
+void RoundUp(Digits& out) {
+  int k = kSignificantDigits - 1;
+  while (k >= 0 && out.d[k] == '9') out.d[k--] = '0';
+  if (k >= 0) {
+    ++out.d[k];
+  } else {
+    out.d[0] = '1';
+    ++out.exponent;
+  }
+}
+
+// RoundedDigitsLiteral reads the exact expansion from the C library's printf.
+Digits RoundedDigitsLiteral(double x) {
   // 41 significant digits decide the rounding unless they end in a run of 0s or 9s right after
   // the 14th digit; then the exact expansion does (glibc prints it exactly).
   char buf[1100];
@@ -49,16 +63,39 @@ Digits RoundedDigits(double x) {
   Digits out{};
   for (int k = 0; k < kSignificantDigits; ++k) out.d[k] = mant[k];
   out.exponent = exponent;
-  if (mant[kSignificantDigits] >= '5') {
-    int k = kSignificantDigits - 1;
-    while (k >= 0 && out.d[k] == '9') out.d[k--] = '0';
-    if (k >= 0) {
-      ++out.d[k];
-    } else {  // 9.999… rounded up to 10
-      out.d[0] = '1';
-      ++out.exponent;
-    }
+  if (mant[kSignificantDigits] >= '5') RoundUp(out);
+  return out;
+}
+
+// RoundedDigitsFast starts from the shortest decimal that reads back as x (std::to_chars). That
+// decimal and x lie in the interval of reals that round to x, and no other decimal of 14 or
+// fewer digits does. So a halfway point between two 13-digit values (14 digits, the last a 5)
+// that is not the shortest decimal itself lies outside the interval, on the same side of both:
+// rounding the shortest decimal rounds x. Only when the shortest decimal is such a halfway
+// point can x lie on either side of it (or on it); that rare case goes to the exact expansion.
+// The argument needs the interval to be narrower than a unit of the 14th digit, which holds for
+// every normal double (53 bits); subnormals, with fewer bits, go to the exact expansion too.
+Digits RoundedDigitsFast(double x) {
+  if (x < std::numeric_limits<double>::min()) return RoundedDigitsLiteral(x);
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+  (void)ec;  // 64 bytes hold every double
+  // buf: d[.ddd…]e±xx
+  const char* p = buf;
+  char digits[20];
+  int n = 0;
+  for (; p < end && *p != 'e'; ++p) {
+    if (*p != '.') digits[n++] = *p;
   }
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+  if (n == kSignificantDigits + 1 && digits[kSignificantDigits] == '5') {
+    return RoundedDigitsLiteral(x);
+  }
+  Digits out{};
+  for (int k = 0; k < kSignificantDigits; ++k) out.d[k] = k < n ? digits[k] : '0';
+  out.exponent = exponent;
+  if (n > kSignificantDigits && digits[kSignificantDigits] >= '5') RoundUp(out);
   return out;
 }
 
@@ -103,11 +140,9 @@ class NumberReader {
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
-
-ByteText NumberToText(std::int32_t value) { return std::to_string(value); }
-
-ByteText NumberToText(double value) {
+// RealToText lays out the 13 digits that Rounded gives in the fixed or the exponent form.
+template <Digits (*Rounded)(double)>
+ByteText RealToText(double value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   if (value == 0) return "0";
@@ -118,7 +153,7 @@ ByteText NumberToText(double value) {
   if (x < 1e13 && x == std::floor(x)) {
     return out + std::to_string(static_cast<long long>(x));
   }
-  const Digits r = RoundedDigits(x);
+  const Digits r = Rounded(x);
   int last = kSignificantDigits - 1;  // last non-zero digit
   while (last > 0 && r.d[last] == '0') --last;
   const int e = r.exponent;
@@ -128,9 +163,13 @@ ByteText NumberToText(double value) {
       out.push_back('.');
       out.append(r.d + 1, r.d + last + 1);
     }
-    char exp[16];
-    std::snprintf(exp, sizeof exp, "e%c%03d", e < 0 ? '-' : '+', std::abs(e));
-    return out + exp;
+    out.push_back('e');
+    out.push_back(e < 0 ? '-' : '+');
+    const int magnitude = std::abs(e);  // at most 324
+    out.push_back(static_cast<char>('0' + magnitude / 100));
+    out.push_back(static_cast<char>('0' + magnitude / 10 % 10));
+    out.push_back(static_cast<char>('0' + magnitude % 10));
+    return out;
   }
   if (e >= 0) {
     out.append(r.d, r.d + e + 1);
@@ -145,6 +184,14 @@ ByteText NumberToText(double value) {
   out.append(r.d, r.d + last + 1);
   return out;
 }
+
+}  // namespace
+
+ByteText NumberToText(std::int32_t value) { return std::to_string(value); }
+
+ByteText NumberToText(double value) { return RealToText<RoundedDigitsFast>(value); }
+
+ByteText NumberToTextLiteral(double value) { return RealToText<RoundedDigitsLiteral>(value); }
 
 double TextToNumber(ByteView text) {
   NumberReader in(text);

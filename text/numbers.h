@@ -21,6 +21,11 @@ ByteText NumberToText(std::int32_t value);
 // Infinities give "inf"/"-inf" and not-a-number "nan" (the stages never produce them).
 ByteText NumberToText(double value);
 
+// NumberToTextLiteral gives the same text as NumberToText for every double. It reads the digits
+// from the C library's printf of the exact expansion and is the reference for the quicker
+// NumberToText, which starts from the shortest decimal that reads back as the value.
+ByteText NumberToTextLiteral(double value);
+
 // TextToNumber reads full-width digits, signs, point and letters (A3 A1..A3 FE) as their ASCII
 // forms, the ideographic space (A1 A1) as a space, A1 AB as "~" and A1 EE / A1 EF as "*"; skips
 // leading white space; then reads an optional sign, digits with at most one ".", and an optional

@@ -152,29 +152,34 @@ ByteText ReplaceText(ByteView text, ByteView what, ByteView with) {
   const std::size_t m = what.size();
   ByteText out;
   out.reserve(n);
-  std::size_t cursor = 0;
+  std::size_t cursor = 0;  // a character start; everything before it is in `out`
+  // Whether h (at or after the cursor) is a character start: a byte below 0x80 just before a
+  // position ends a character, and from there, or from the cursor, bytes of 0x80 or more pair up.
+  auto isStart = [&](std::size_t h) {
+    std::size_t q = h;
+    while (q > cursor && IsLeadByte(At(text, q - 1))) --q;
+    return (h - q) % 2 == 0;
+  };
   while (cursor < n && n - cursor >= m) {
-    // Jump to the next exact byte match, then walk character starts up to it.
+    // Jump to the next exact byte match, then see whether it starts a character.
     const char* hit = SearchBytes(text.data() + cursor, n - cursor, what);
-    if (hit == nullptr && m >= 2) break;  // no more matches; the rest is copied unchanged
-    const std::size_t h =
-        hit == nullptr ? n : static_cast<std::size_t>(hit - text.data());
-    std::size_t walk = cursor;
-    // Characters that lie wholly before the candidate are copied as they are. A scan that
-    // stops at fewer than m remaining bytes copies the rest below.
-    while (walk < h && n - walk >= m) {
-      const std::size_t len = IsLeadByte(At(text, walk)) ? 2 : 1;
-      if (walk + len > n) {  // a lone first byte at the end, reached with a one-byte `what`:
-        out.append(text.substr(cursor, walk - cursor));  // it is dropped
+    if (hit == nullptr) {
+      // No more matches. A rule of one byte scans to the end, where a lone first byte is
+      // dropped; a longer one leaves the rest unchanged.
+      if (m == 1 && IsLeadByte(At(text, n - 1)) && isStart(n - 1)) {
+        out.append(text.substr(cursor, n - 1 - cursor));
         return out;
       }
-      walk += len;
+      break;
     }
-    out.append(text.substr(cursor, walk - cursor));
-    cursor = walk;
-    if (cursor == h && h < n) {  // the candidate is on a character start: replace it
+    const auto h = static_cast<std::size_t>(hit - text.data());
+    if (isStart(h)) {  // the candidate is on a character start: replace it
+      out.append(text.substr(cursor, h - cursor));
       out.append(with);
-      cursor += m;
+      cursor = h + m;
+    } else {  // it is the second byte of the character at h - 1: go on after that character
+      out.append(text.substr(cursor, h + 1 - cursor));
+      cursor = h + 1;
     }
   }
   if (cursor < n) out.append(text.substr(cursor));

@@ -29,7 +29,8 @@ class WorkTable {
   // GetCell returns the cell's text; the empty text for a row or column that does not exist.
   ByteText GetCell(int row, int column) const;
 
-  // CellView is GetCell without the copy, valid until the table next changes.
+  // CellView is GetCell without the copy, valid until the table next changes; a SetCell of
+  // another cell leaves it valid.
   ByteView CellView(int row, int column) const;
 
   // SetCell makes the cell hold a copy of `text`; nothing happens for a row or column that

@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,6 +243,91 @@ TEST(GbkLiteralTable, EveryEntryIsTheGb18030FormOfItsCodePoint) {
     EXPECT_EQ(Hex(IconvToGb18030(utf8)), Hex(expected)) << "U+" << std::hex << static_cast<unsigned>(e.codePoint);
     EXPECT_EQ(Hex(Utf8ToGb18030(utf8)), Hex(expected)) << "U+" << std::hex << static_cast<unsigned>(e.codePoint);
     EXPECT_EQ(Hex(Gbk(utf8)), Hex(expected)) << "U+" << std::hex << static_cast<unsigned>(e.codePoint);
+  }
+}
+
+// The one-pass conversion (through the per-thread cache, and through iconv's long stretches)
+// against the literal one on generated texts made of the pieces where they could part: ASCII and
+// every kind of line break, characters of two, three and four bytes, private-use characters
+// iconv has no form for, and ill-formed parts (stray continuation bytes, C0/C1 and F5..FF leads,
+// sequences cut short by the end, by ASCII or by a line break, surrogates, overlong forms, code
+// points above U+10FFFF), with and without a byte-order mark.
+TEST(Utf8ToGb18030, OnePassEqualsLiteralOnGeneratedTexts) {
+  std::mt19937 rng(18030);
+  const std::vector<std::string> fixed = {
+      "a", " ", "Z", "\r", "\n", "\r\n", "\n\r", "\xEF\xBB\xBF",
+      "\xEE\x9E\x8D", "\xEE\xA0\x96",           // U+E78D, U+E816: no GB18030 form here
+      "\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xF5\x80\x80\x80", "\xFF",
+      "\xE4\xB8", "\xE4", "\xF0\x9F\x98", "\xED\xA0\x80", "\xE0\x80\x80",
+      "\xF0\x80\x80\x80", "\xF4\x90\x80\x80", "\xC2",
+  };
+  auto piece = [&]() -> std::string {
+    switch (rng() % 6) {
+      case 0: return fixed[rng() % fixed.size()];
+      case 1: return Utf8Of(0x80 + rng() % (0x800 - 0x80));
+      case 2: {
+        char32_t cp = 0x800 + rng() % (0x10000 - 0x800);
+        if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0x4E00 + cp % 0x5000;
+        return Utf8Of(cp);
+      }
+      case 3: return Utf8Of(0x10000 + rng() % (0x110000 - 0x10000));
+      case 4: return Utf8Of(0x4E00 + rng() % 64);  // a few common characters, repeated
+      default: return std::string(1, static_cast<char>('a' + rng() % 26));
+    }
+  };
+  int failures = 0;
+  for (int k = 0; k < 20000 && failures < 5; ++k) {
+    std::string text;
+    for (int n = static_cast<int>(rng() % 24); n > 0; --n) text += piece();
+    const std::string literal = Utf8ToGb18030Literal(text);
+    const std::string body = BodyToEngineLiteral(text);
+    const bool bom = text.starts_with("\xEF\xBB\xBF");
+    for (bool cache : {true, false}) {
+      const std::string plain = testing::ConvertUtf8(text, false, cache);
+      if (plain != literal && ++failures) {
+        ADD_FAILURE() << Hex(text) << (cache ? " (cache)" : " (iconv)") << ": " << Hex(plain)
+                      << " instead of " << Hex(literal);
+      }
+      if (!bom && testing::ConvertUtf8(text, true, cache) != body && ++failures) {
+        ADD_FAILURE() << Hex(text) << (cache ? " (cache)" : " (iconv)") << ", line breaks: "
+                      << Hex(testing::ConvertUtf8(text, true, cache)) << " instead of " << Hex(body);
+      }
+    }
+    if (BodyToEngine(text) != body && ++failures) ADD_FAILURE() << Hex(text) << ": BodyToEngine";
+    if (Utf8ToGb18030(text) != literal && ++failures) ADD_FAILURE() << Hex(text) << ": Utf8ToGb18030";
+  }
+}
+
+// Decoding through the per-thread cache against iconv alone, on generated GB18030 bytes: ASCII
+// and CR LF, two-byte characters of every lead and second byte (unassigned ones included),
+// four-byte characters, and bytes that do not decode (0x80, 0xFF, a lead byte before a byte
+// that cannot follow it, a four-byte character cut short, a lone lead byte at the end).
+TEST(Gb18030ToUtf8, CacheEqualsIconvOnGeneratedBytes) {
+  std::mt19937 rng(936);
+  auto piece = [&]() -> std::string {
+    const auto byte = [&](int lo, int hi) { return static_cast<char>(lo + rng() % (hi - lo + 1)); };
+    switch (rng() % 8) {
+      case 0: return std::string(1, byte(0x20, 0x7E));
+      case 1: return "\r\n";
+      case 2: return {byte(0x81, 0xFE), byte(0x40, 0xFE)};
+      case 3: return {byte(0xB0, 0xD7), byte(0xA1, 0xFE)};  // common characters
+      case 4: return {byte(0x81, 0x84), byte(0x30, 0x39), byte(0x81, 0xFE), byte(0x30, 0x39)};
+      case 5: return {byte(0x90, 0xE3), byte(0x30, 0x39), byte(0x81, 0xFE), byte(0x30, 0x39)};
+      case 6: return std::string(1, "\x80\xFF\x81"[rng() % 3]);
+      default: return {byte(0x81, 0xFE), byte(0x30, 0x39), byte(0x81, 0xFE)};  // cut short
+    }
+  };
+  int failures = 0;
+  for (int k = 0; k < 20000 && failures < 5; ++k) {
+    std::string gb;
+    for (int n = static_cast<int>(rng() % 20); n > 0; --n) gb += piece();
+    if (rng() % 8 == 0) gb += static_cast<char>(0x81 + rng() % 0x7E);
+    const std::string literal = Gb18030ToUtf8Literal(gb);
+    const std::string cached = testing::DecodeGb18030(gb, true);
+    if (cached != literal && ++failures) {
+      ADD_FAILURE() << Hex(gb) << ": " << Hex(cached) << " instead of " << Hex(literal);
+    }
+    if (Gb18030ToUtf8(gb) != literal && ++failures) ADD_FAILURE() << Hex(gb) << ": Gb18030ToUtf8";
   }
 }
 

@@ -130,14 +130,19 @@ TEST(ExtractEnglishTerms, WritesTheKeywordLine) {
 // Both functions on generated term texts from a few words (suffix forms, case variants, empty
 // words from doubled spaces) give the same table and line.
 TEST(ExtractEnglishTerms, AgreesWithTheLiteralVersionOnGeneratedTexts) {
+  // With two-byte characters whose second byte is a space or a suffix letter, and a lone first
+  // byte that takes the space after it into its character.
   const std::vector<std::string> words = {"market", "markets", "Market", "EU", "lies", "ly",
-                                          "companies", "company", "", "ness", "s", "oil"};
+                                          "companies", "company", "", "ness", "s", "oil",
+                                          "\x81s", "\x81\x81s", "x\x81ly", "\x81ies", "\xB5",
+                                          "\xB5\xC4ness", "\x81 s"};
   std::mt19937 rng(11);
   for (int round = 0; round < 500; ++round) {
     std::string text;
     const int n = static_cast<int>(rng() % 20);
     for (int k = 0; k < n; ++k) text += (k ? " " : "") + words[rng() % words.size()];
     if (rng() % 2) text += " ";
+    if (rng() % 8 == 0) text += "\xB5";  // a lone first byte at the very end
     std::vector<std::string> results;
     for (const auto& [stageName, stage] : kStages) {
       RecordingControls controls;

@@ -174,6 +174,7 @@ TEST(NumberToText, Reals) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NumberToText(c.value), c.expected) << "%.17g = " << c.value;
+    EXPECT_EQ(NumberToTextLiteral(c.value), c.expected) << "literal, %.17g = " << c.value;
     EXPECT_EQ(RefNumberToText(c.value), c.expected) << "reference, %.17g = " << c.value;
   }
 }
@@ -214,6 +215,81 @@ TEST(NumberToText, AgreesWithExactReference) {
         std::snprintf(buf, sizeof buf, "%.17g", s);
         ADD_FAILURE() << buf << ": NumberToText gives " << got << ", expected " << want;
       }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// NumberToText (from the shortest decimal) against NumberToTextLiteral (printf's exact
+// expansion) on two million generated doubles: random bit patterns over the whole range,
+// subnormals included; quotients of the kind the scores are; decimals of 13 to 17 random digits;
+// halfway points between two 13-digit values and their neighbours; values exact in binary whose
+// 14th digit is exactly 5 (the ties that round up); and the neighbours of powers of ten, where
+// the form switches.
+TEST(NumberToText, SameTextAsLiteralOnGeneratedValues) {
+  std::mt19937_64 rng(2024);
+  auto digitText = [&](int count) {
+    std::string t = std::to_string(1 + rng() % 9);
+    for (int d = 1; d < count; ++d) t.push_back(static_cast<char>('0' + rng() % 10));
+    return t;
+  };
+  auto exponent = [&](int spread) { return static_cast<int>(rng() % (2 * spread + 1)) - spread; };
+  std::vector<double> values;
+  values.reserve(2000000);
+  while (values.size() < 2000000) {
+    switch (values.size() % 6) {
+      case 0: {  // any finite bit pattern
+        std::uint64_t bits = rng() & 0x7FFFFFFFFFFFFFFFull;
+        if ((bits >> 52) == 0x7FF) bits &= 0x3FFFFFFFFFFFFFFFull;
+        if (rng() % 16 == 0) bits &= rng() % 2 ? 0x000FFFFFFFFFFFFFull : 0xFFFFFull;  // subnormal
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        break;
+      }
+      case 1: {  // a sum of weights divided by the opening cues' divisors
+        double v = static_cast<double>(1 + rng() % 100000);
+        for (int k = static_cast<int>(rng() % 4); k > 0; --k) v /= (rng() % 3 == 0 ? 2 : 3);
+        if (rng() % 4 == 0) v /= 5;
+        values.push_back(v);
+        break;
+      }
+      case 2: {  // 13 to 17 significant digits
+        const std::string t = digitText(13 + static_cast<int>(rng() % 5)) + "e" +
+                              std::to_string(exponent(30));
+        values.push_back(Parse(t.c_str()));
+        break;
+      }
+      case 3: {  // a halfway point and its neighbours
+        const std::string t = digitText(13) + "5e" + std::to_string(exponent(25) - 13);
+        const double h = Parse(t.c_str());
+        values.push_back(rng() % 3 == 0 ? h : std::nextafter(h, rng() % 2 ? 0.0 : 1e300));
+        break;
+      }
+      case 4: {  // exact in binary, 14th digit 5: a whole part and a few binary places
+        const auto whole = static_cast<double>(rng() % 100000000000000ull);
+        const int places = 1 + static_cast<int>(rng() % 8);
+        const double v = whole / 1e6 + std::ldexp(static_cast<double>(rng() % 256), -places);
+        values.push_back(rng() % 2 ? v : std::ldexp(static_cast<double>(rng() % 20000000000000ull * 2 + 1), -1));
+        break;
+      }
+      default: {  // around a power of ten
+        const double p = std::pow(10.0, exponent(40));
+        double v = p;
+        for (int k = static_cast<int>(rng() % 4); k > 0; --k) v = std::nextafter(v, rng() % 2 ? 0.0 : 1e300);
+        values.push_back(v);
+        break;
+      }
+    }
+  }
+  int failures = 0;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const double v = k % 5 == 0 ? -values[k] : values[k];
+    const ByteText fast = NumberToText(v), literal = NumberToTextLiteral(v);
+    if (fast != literal && ++failures <= 5) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", v);
+      ADD_FAILURE() << buf << ": NumberToText gives " << fast << ", the literal one " << literal;
     }
   }
   EXPECT_EQ(failures, 0);

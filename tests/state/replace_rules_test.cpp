@@ -1,0 +1,181 @@
+// RulePass against ApplyRules, the rule-by-rule application it must equal: on the stages' own
+// rule lists with texts made of their rules' texts, and on generated rule lists over a tiny
+// alphabet where consecutive rules share characters, feed each other and overlap.
+#include "state/replace_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pipeline/normalize_chinese.h"
+#include "pipeline/normalize_english.h"
+#include "pipeline/term_text.h"
+#include "stage_support.h"
+#include "text/gbk_literal.h"
+
+namespace sumvelo {
+namespace {
+
+std::string Hex(ByteView bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (!out.empty()) out += ' ';
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+std::string Show(const GbkRules& rules) {
+  std::string out;
+  for (const auto& [from, to] : rules) out.append("[").append(Hex(from)).append(" -> ").append(Hex(to)).append("] ");
+  return out;
+}
+
+// A text is a list of pieces; a failing one is shrunk by dropping pieces while it still fails.
+ByteText Join(const std::vector<ByteText>& pieces) {
+  ByteText t;
+  for (const ByteText& p : pieces) t += p;
+  return t;
+}
+
+bool Differs(const RulePass& pass, const GbkRules& rules, const ByteText& text) {
+  return pass.Apply(text) != ApplyRules(text, rules);
+}
+
+std::vector<ByteText> Shrink(const RulePass& pass, const GbkRules& rules,
+                             std::vector<ByteText> pieces) {
+  for (std::size_t k = 0; k < pieces.size();) {
+    std::vector<ByteText> fewer = pieces;
+    fewer.erase(fewer.begin() + static_cast<long>(k));
+    if (Differs(pass, rules, Join(fewer))) {
+      pieces = std::move(fewer);
+    } else {
+      ++k;
+    }
+  }
+  return pieces;
+}
+
+// Checks `count` texts of up to `maxPieces` pieces drawn from `vocabulary`, some ending in a
+// lone first byte; reports the smallest failing text found. Returns the number of failures.
+int CheckTexts(const GbkRules& rules, const std::vector<ByteText>& vocabulary, int count,
+               int maxPieces, std::mt19937& rng) {
+  const RulePass pass(rules);
+  for (int k = 0; k < count; ++k) {
+    std::vector<ByteText> pieces;
+    for (int n = static_cast<int>(rng() % (maxPieces + 1)); n > 0; --n) {
+      pieces.push_back(vocabulary[rng() % vocabulary.size()]);
+    }
+    if (rng() % 8 == 0) pieces.push_back("\xB5");  // a lone first byte at the end
+    if (Differs(pass, rules, Join(pieces))) {
+      const ByteText small = Join(Shrink(pass, rules, pieces));
+      ADD_FAILURE() << "rules " << Show(rules) << "\ntext " << Hex(small) << "\nfused   "
+                    << Hex(pass.Apply(small)) << "\nliteral " << Hex(ApplyRules(small, rules));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// The rules' own texts, every character of them alone, and some ordinary text around them.
+std::vector<ByteText> VocabularyOf(const GbkRules& rules) {
+  std::vector<ByteText> v = {" ", " ", "  ", "\r\n", "\r", "\n", "a", "Z", "1", "0",
+                             testing::Zh("中"), Gbk("的"), Gbk("〓"), "\x81 ", "\xA1"};
+  for (const auto& [from, to] : rules) {
+    for (const ByteText& t : {from, to}) {
+      if (t.empty()) continue;
+      v.push_back(t);
+      for (std::size_t i = 0; i < t.size();) {
+        const std::size_t len = static_cast<unsigned char>(t[i]) >= 0x80 ? 2 : 1;
+        v.push_back(t.substr(i, len));
+        i += len;
+      }
+    }
+  }
+  return v;
+}
+
+TEST(RulePass, EqualsRuleByRuleOnTheStagesLists) {
+  struct List {
+    const char* name;
+    GbkRules rules;
+  };
+  const List lists[] = {
+      {"Chinese normalization", ToGbkRules(ChineseNormalizationRules())},
+      {"English normalization", ToGbkRules(EnglishNormalizationRules())},
+      {"Chinese term text", ToGbkRules(ChineseTermTextRules())},
+      {"English term text", ToGbkRules(EnglishTermTextRules())},
+  };
+  std::mt19937 rng(60);
+  for (const List& list : lists) {
+    SCOPED_TRACE(list.name);
+    CheckTexts(list.rules, VocabularyOf(list.rules), 4000, 40, rng);
+  }
+}
+
+// The lists run in far fewer passes than they have rules; a list that loses its fusing is a
+// slowdown nobody would otherwise notice.
+TEST(RulePass, FusesTheStagesLists) {
+  struct Case {
+    std::span<const ReplaceRule> rules;
+    int passes;
+  };
+  const Case cases[] = {
+      {ChineseNormalizationRules(), 7},
+      {ChineseTermTextRules(), 7},
+      {EnglishTermTextRules(), 7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RulePass(ToGbkRules(c.rules)).PassCount(), c.passes) << Show(ToGbkRules(c.rules));
+  }
+}
+
+// Generated lists: rules over the characters a, b, space, 甲, 乙 and a two-byte character whose
+// second byte is a space, so that rules overlap, feed each other, delete, halve runs and remove
+// stop words; the same rule often stands twice in a row.
+TEST(RulePass, EqualsRuleByRuleOnGeneratedLists) {
+  const std::vector<ByteText> chars = {"a", "b", " ", testing::Zh("甲"), testing::Zh("乙"), "\x81 "};
+  std::mt19937 rng(13);
+  auto word = [&](int minChars, int maxChars) {
+    ByteText w;
+    for (int n = minChars + static_cast<int>(rng() % (maxChars - minChars + 1)); n > 0; --n) {
+      w += chars[rng() % chars.size()];
+    }
+    return w;
+  };
+  int failures = 0;
+  for (int list = 0; list < 3000 && failures < 3; ++list) {
+    GbkRules rules;
+    for (int n = 1 + static_cast<int>(rng() % 8); n > 0; --n) {
+      switch (rng() % 5) {
+        case 0: {  // halving
+          const ByteText& x = chars[rng() % chars.size()];
+          rules.emplace_back(ByteText(x).append(x), x);
+          break;
+        }
+        case 1: {  // stop word
+          static const ByteText kStopWords[] = {" a ", " ab ", " b ", " a "};
+          rules.emplace_back(kStopWords[rng() % 4], " ");
+          break;
+        }
+        default:
+          rules.emplace_back(word(1, 3), word(0, 3));
+          break;
+      }
+      if (rng() % 3 == 0) rules.push_back(rules.back());
+    }
+    std::vector<ByteText> vocabulary = chars;
+    for (const auto& [from, to] : rules) {
+      vocabulary.push_back(from);
+      if (!to.empty()) vocabulary.push_back(to);
+    }
+    failures += CheckTexts(rules, vocabulary, 40, 16, rng);
+  }
+}
+
+}  // namespace
+}  // namespace sumvelo
