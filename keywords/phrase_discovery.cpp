@@ -99,7 +99,7 @@ ByteText PassProgress(int pass) {
 void DiscoverPhrases(Workspace& ws) {
   WorkTable& table = ws.keywordTable;
   table.DeleteAllRows();
-  ws.charSequence = TextArray();  // built from the final text; its memory is better used here
+  ws.charSequence = TextArray();  // cut from the final text if asked; its memory is better used here
   DiscoveryText text;
   text.Start(ws.workingText);
   FindRepeatBounds(text, ws);
@@ -127,7 +127,7 @@ void DiscoverPhrases(Workspace& ws) {
   text.bound = {};
   text.byBound = {};
   if (anyCut) ws.workingText = text.Text();
-  ws.charSequence = text.CharSequence();
+  if (ws.keepCharSequence) ws.charSequence = text.CharSequence();
   text = DiscoveryText();
   MergeContainedPhrases(ws);
   FilterPhrases(ws);

@@ -39,12 +39,13 @@ ByteText PassProgress(int pass);
 // pass 16 began.
 void DiscoverPhrasesLiteral(Workspace& ws);
 
-// DiscoverPhrases leaves the keyword table, the working text, the character sequence and the
-// labels byte for byte as DiscoverPhrasesLiteral does when the character sequence matches the
-// working text, at near-linear cost; only the work done and the points at which the window gets
-// its turns differ (by elapsed time, through Workspace::YieldToWindow). It reads the working
-// text only: the character sequence it is handed is released at once (so a caller need not cut
-// it first) and built once at the end from the text it leaves, as is the working text. First it
+// DiscoverPhrases leaves the keyword table, the working text and the labels byte for byte as
+// DiscoverPhrasesLiteral does when the character sequence matches the working text, at
+// near-linear cost; only the work done and the points at which the window gets its turns differ
+// (by elapsed time, through Workspace::YieldToWindow). It reads the working text only: the
+// character sequence it is handed is released at once (so a caller need not cut it first). It
+// leaves the character sequence empty, unless ws.keepCharSequence asks for it: then it cuts it
+// once at the end from the text it leaves, and it is the literal one's too. First it
 // works out the repeat bounds (FindRepeatBounds); a pass then counts only the windows within
 // them. A pass hashes those windows (SequenceTable), counts each sequence over the candidates
 // but the last, and marks the occurrences of every phrase it accepts as cut

@@ -58,9 +58,11 @@ std::vector<int> SuffixIndex::RowsBeginning(ByteView folded) {
     marks_[r] = query_;
     rows.push_back(s.row);
   };
+  const std::uint64_t key = PrefixKey(folded);
   for (const std::vector<Suffix>& run : runs_) {
-    auto it = std::lower_bound(run.begin(), run.end(), folded,
-                               [this](const Suffix& s, ByteView what) { return View(s) < what; });
+    auto it = std::lower_bound(run.begin(), run.end(), folded, [this, key](const Suffix& s, ByteView what) {
+      return s.prefix != key ? s.prefix < key : View(s) < what;
+    });
     for (; it != run.end() && View(*it).starts_with(folded); ++it) take(*it);
   }
   for (const Suffix& s : tail_) {
@@ -73,9 +75,10 @@ std::vector<int> SuffixIndex::RowsBeginning(ByteView folded) {
 void SuffixIndex::AppendSuffixes(int row, std::uint32_t version, ByteView term, std::vector<Suffix>& to) {
   const auto offset = static_cast<std::uint32_t>(folded_.size());
   folded_ += FoldCase(term);
+  const ByteView folded = ByteView(folded_).substr(offset);
   for (std::size_t s = 0; s < term.size(); s += CharLengthAt(term, s)) {
-    to.push_back({offset + static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(term.size() - s),
-                  row, version});
+    to.push_back({PrefixKey(folded.substr(s)), offset + static_cast<std::uint32_t>(s),
+                  static_cast<std::uint32_t>(term.size() - s), row, version});
   }
 }
 

@@ -39,6 +39,7 @@ class SuffixIndex {
   static constexpr std::size_t kTailLength = 64;
 
   struct Suffix {
+    std::uint64_t prefix;  // its first 8 bytes, big-endian, padded with zero bytes (PrefixKey)
     std::uint32_t offset;  // in folded_
     std::uint32_t length;
     int row;
@@ -47,7 +48,17 @@ class SuffixIndex {
 
   void AppendSuffixes(int row, std::uint32_t version, ByteView term, std::vector<Suffix>& to);
   ByteView View(const Suffix& s) const { return ByteView(folded_).substr(s.offset, s.length); }
+  // PrefixKey returns the first 8 bytes of `text` as a big-endian number, zero bytes after its
+  // end: of two texts whose keys differ, the one with the smaller key sorts first.
+  static std::uint64_t PrefixKey(ByteView text) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+      key = key << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    }
+    return key;
+  }
   bool Less(const Suffix& x, const Suffix& y) const {
+    if (x.prefix != y.prefix) return x.prefix < y.prefix;
     const int c = View(x).compare(View(y));
     return c != 0 ? c < 0 : x.row < y.row;
   }

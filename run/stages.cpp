@@ -32,8 +32,8 @@ constexpr Stage kChineseStages[] = {
     {"RebuildWorkingText", RebuildWorkingText, nullptr},
     {"PrepareChineseTermText", PrepareChineseTermText, PrepareChineseTermTextLiteral},
     // The literal discovery reads the character sequence, cut here. The fast one reads the
-    // working text and builds the sequence itself, once, from the text it leaves, so the
-    // sequence of the whole term text is never held (it is 32 bytes per character).
+    // working text and never holds the sequence of the whole term text (32 bytes per
+    // character); it cuts the sequence of the text it leaves only when the workspace asks.
     {"RebuildCharSequence", nullptr, RebuildCharSequence},
     {"DiscoverPhrases", DiscoverPhrases, DiscoverPhrasesLiteral},
     {"BoostByTitle", BoostByTitle, nullptr},

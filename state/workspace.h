@@ -45,6 +45,11 @@ struct Workspace : RunState {
 
   Controls& controls;
   bool running = false;  // a Summarize is in progress: a nested one is ignored
+  // keepCharSequence asks the fast phrase discovery to leave charSequence cut from the text it
+  // leaves, as the literal one does. Without it the fast one leaves charSequence empty: no later
+  // stage reads it, and it costs 32 bytes a character. A comparison of a fast run with a literal
+  // one sets it.
+  bool keepCharSequence = false;
 
   // YieldToWindow calls ProcessPendingEvents when at least 30 ms have passed since the last
   // call through it; the fast stages use it instead of yielding per candidate.

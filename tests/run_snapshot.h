@@ -37,8 +37,8 @@ inline std::string RunSnapshot(const HeadlessControls& controls, const Workspace
 }
 
 // SnapshotOfRun puts the title, the body and the length item `limitIndex` into fresh controls,
-// runs `run` (Summarize or SummarizeLiteral) on a fresh workspace, and returns RunSnapshot of
-// what it leaves.
+// runs `run` (Summarize or SummarizeLiteral) on a fresh workspace that keeps the character
+// sequence, and returns RunSnapshot of what it leaves.
 inline std::string SnapshotOfRun(std::optional<TextLanguage> (*run)(Workspace&), const ByteText& title,
                                  const ByteText& body, int limitIndex) {
   HeadlessControls controls;
@@ -46,6 +46,7 @@ inline std::string SnapshotOfRun(std::optional<TextLanguage> (*run)(Workspace&),
   controls.WriteControlText(Control::内容框, body);
   controls.SetSelectedIndex(limitIndex);
   Workspace ws(controls);
+  ws.keepCharSequence = true;  // the literal run always leaves it
   run(ws);
   return RunSnapshot(controls, ws);
 }

@@ -32,6 +32,7 @@ using test::Zh;
 std::string Outcome(void (*stage)(Workspace&), const ByteText& termText) {
   RecordingControls controls;
   Workspace ws(controls);
+  ws.keepCharSequence = true;
   ws.workingText = termText;
   RebuildCharSequence(ws);
   stage(ws);

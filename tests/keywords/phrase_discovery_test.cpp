@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -37,6 +38,7 @@ struct PhraseRun {
   Workspace ws{controls};
 
   PhraseRun(Stage stage, const ByteText& termText) {
+    ws.keepCharSequence = true;
     ws.workingText = termText;
     RebuildCharSequence(ws);
     stage(ws);
@@ -136,6 +138,27 @@ TEST(DiscoverPhrases, CutsAcceptedPhrasesOutOfTheWorkingText) {
     for (const ByteText& e : run.ws.charSequence.Items()) joined += e;
     EXPECT_EQ(Hex(joined), Hex(run.ws.workingText)) << stageName;
   }
+}
+
+// Unless the workspace asks for it, the fast discovery leaves no character sequence (a stale one
+// is released too), and the sequence changes nothing else it leaves.
+TEST(DiscoverPhrases, LeavesTheCharacterSequenceOnlyWhenAsked) {
+  const ByteText termText = Zh("甲乙丙丁 甲乙丙丁 甲乙丙丁 戊己庚辛 甲乙 甲乙 甲乙 壬癸 ");
+  RecordingControls controls[2];
+  std::optional<Workspace> ws[2];
+  for (int k = 0; k < 2; ++k) {
+    ws[k].emplace(controls[k]);
+    ws[k]->keepCharSequence = k == 1;
+    ws[k]->workingText = termText;
+    ws[k]->charSequence.Append("stale");
+    DiscoverPhrases(*ws[k]);
+  }
+  EXPECT_EQ(ws[0]->charSequence.Count(), 0);
+  // "      戊己庚辛       壬癸 ": fourteen spaces and six characters.
+  EXPECT_EQ(ws[1]->charSequence.Count(), 20);
+  EXPECT_EQ(Hex(ws[0]->workingText), Hex(ws[1]->workingText));
+  EXPECT_EQ(KeywordRows(ws[0]->keywordTable), KeywordRows(ws[1]->keywordTable));
+  EXPECT_EQ(Hex(controls[0].Text(Control::标签3)), Hex(controls[1].Text(Control::标签3)));
 }
 
 // The progress line after each of the sixteen passes, even when nothing is found.

@@ -131,6 +131,7 @@ TEST(SummarizeFast, SameAsLiteralOnARunAfterAnother) {
     for (int k = 0; k < 2; ++k) {
       HeadlessControls controls;
       Workspace ws(controls);
+      ws.keepCharSequence = true;
       for (const Article* a : {&first, &second}) {
         controls.WriteControlText(Control::标题框, a->title);
         controls.WriteControlText(Control::内容框, a->body);
@@ -178,6 +179,7 @@ TEST(SummarizeFast, SameAsLiteralOnALongChineseBodyUpToDiscovery) {
     controls[k].WriteControlText(Control::内容框, a.body);
     controls[k].SetSelectedIndex(a.limitIndex);
     ws[k].emplace(controls[k]);
+    ws[k]->keepCharSequence = true;
     ReadBody(*ws[k]);
   }
   ASSERT_EQ(DetectLanguage(ws[0]->workingText), TextLanguage::Chinese);
