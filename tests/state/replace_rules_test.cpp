@@ -84,7 +84,7 @@ int CheckTexts(const GbkRules& rules, const std::vector<ByteText>& vocabulary, i
 // The rules' own texts, every character of them alone, and some ordinary text around them.
 std::vector<ByteText> VocabularyOf(const GbkRules& rules) {
   std::vector<ByteText> v = {" ", " ", "  ", "\r\n", "\r", "\n", "a", "Z", "1", "0",
-                             testing::Zh("中"), Gbk("的"), Gbk("〓"), "\x81 ", "\xA1"};
+                             test::Zh("中"), Gbk("的"), Gbk("〓"), "\x81 ", "\xA1"};
   for (const auto& [from, to] : rules) {
     for (const ByteText& t : {from, to}) {
       if (t.empty()) continue;
@@ -138,7 +138,7 @@ TEST(RulePass, FusesTheStagesLists) {
 // second byte is a space, so that rules overlap, feed each other, delete, halve runs and remove
 // stop words; the same rule often stands twice in a row.
 TEST(RulePass, EqualsRuleByRuleOnGeneratedLists) {
-  const std::vector<ByteText> chars = {"a", "b", " ", testing::Zh("甲"), testing::Zh("乙"), "\x81 "};
+  const std::vector<ByteText> chars = {"a", "b", " ", test::Zh("甲"), test::Zh("乙"), "\x81 "};
   std::mt19937 rng(13);
   auto word = [&](int minChars, int maxChars) {
     ByteText w;
