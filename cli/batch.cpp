@@ -135,9 +135,11 @@ BatchResult RunBatch(std::FILE* in, std::FILE* out, const BatchSettings& setting
   const std::size_t windowLines =
       settings.windowLines > 0 ? settings.windowLines : 128 * static_cast<std::size_t>(jobs);
   // A chunk is at most a quarter of what each job may hold, so that every worker finds one ready
-  // while the writer still holds others; and it takes only lines that have already arrived.
+  // while the writer still holds others; and it takes only lines that have already arrived. It
+  // holds at most 4 lines: longer chunks saved no more hand-offs worth having, and left a worker
+  // idle behind a chunk of long articles that the writer had to wait for.
   const std::size_t share = 4 * static_cast<std::size_t>(jobs);
-  const std::size_t chunkLines = std::clamp<std::size_t>(windowLines / share, 1, 32);
+  const std::size_t chunkLines = std::clamp<std::size_t>(windowLines / share, 1, 4);
   const std::size_t chunkBytes = std::max<std::size_t>(settings.windowBytes / share, 1);
 
   std::mutex mutex;

@@ -37,7 +37,7 @@ struct BatchResult {
 // that holds only one is an empty line) and writes to `out`
 // the AnswerJsonLine of each, followed by a line feed, in input order. Lines are summarized on
 // settings.jobs threads; the output does not depend on their number. Lines travel between the
-// reading, working and writing threads in chunks of consecutive lines (at most 32, and at most a
+// reading, working and writing threads in chunks of consecutive lines (at most 4, and at most a
 // quarter of each job's share of the window); a chunk takes, after its first line, only lines
 // that have already arrived, so that no line waits for later input. At most windowLines lines
 // (and windowBytes bytes of them) are held between being read and their answer being written,
