@@ -132,10 +132,9 @@ Answer AnswerLine(std::string_view line, long long lineNumber, int defaultLimit,
     document.limitIndex = LimitIndex(request.limit).value_or(0);
   }
   if (!request.error.empty()) return ErrorAnswer(lineNumber, request.error, request.id);
-  json out;
-  if (request.id) out["id"] = *request.id;
-  json result = ResultJson(document, request.limit, SummarizeDocument(document));
-  for (auto it = result.begin(); it != result.end(); ++it) out[it.key()] = std::move(it.value());
+  json out = json::object();
+  if (request.id) out["id"] = std::move(*request.id);
+  AddResultJson(out, ToResult(document, request.limit, SummarizeDocument(document)));
   return {Dump(out), false};
 }
 

@@ -6,35 +6,55 @@ namespace sumvelo::api {
 
 using json = nlohmann::ordered_json;
 
-json ResultJson(const Result& result) {
+void AddResultJson(json& out, Result&& result) {
+  // Objects are filled key by key with the texts moved in: an initializer list would copy every
+  // text once more.
+  auto object = [](std::size_t keys) {
+    json value = json::object();
+    value.get_ref<json::object_t&>().reserve(keys);
+    return value;
+  };
   json keywords = json::array();
-  for (const Keyword& k : result.keywords) {
-    keywords.push_back({{"term", k.term}, {"weight", k.weight}});
+  keywords.get_ref<json::array_t&>().reserve(result.keywords.size());
+  for (Keyword& k : result.keywords) {
+    json& row = keywords.emplace_back(object(2));
+    row["term"] = std::move(k.term);
+    row["weight"] = std::move(k.weight);
   }
   json sentences = json::array();
-  for (const Sentence& s : result.sentences) {
-    json start = nullptr, end = nullptr;
+  sentences.get_ref<json::array_t&>().reserve(result.sentences.size());
+  for (Sentence& s : result.sentences) {
+    json& row = sentences.emplace_back(object(5));
+    row["text"] = std::move(s.text);
+    row["rank"] = std::move(s.rank);
+    row["seq"] = std::move(s.seq);
     if (s.start >= 0 && s.end >= 0) {
-      start = s.start;
-      end = s.end;
+      row["start"] = s.start;
+      row["end"] = s.end;
+    } else {
+      row["start"] = nullptr;
+      row["end"] = nullptr;
     }
-    sentences.push_back({{"text", s.text},
-                         {"rank", s.rank},
-                         {"seq", s.seq},
-                         {"start", std::move(start)},
-                         {"end", std::move(end)}});
   }
-  json out;
-  out["title"] = result.title;
+  if (!out.is_object()) out = json::object();
+  out.get_ref<json::object_t&>().reserve(out.size() + 8);
+  out["title"] = std::move(result.title);
   out["limit"] = result.limit;
-  out["language"] = result.language;
-  out["summary"] = result.summary;
-  out["keyword_line"] = result.keyword_line;
-  out["stats_line"] = result.stats_line;
+  out["language"] = std::move(result.language);
+  out["summary"] = std::move(result.summary);
+  out["keyword_line"] = std::move(result.keyword_line);
+  out["stats_line"] = std::move(result.stats_line);
   out["keywords"] = std::move(keywords);
   out["sentences"] = std::move(sentences);
+}
+
+json ResultJson(Result&& result) {
+  json out = json::object();
+  AddResultJson(out, std::move(result));
   return out;
 }
+
+json ResultJson(const Result& result) { return ResultJson(Result(result)); }
 
 json ResultJson(const Document& document, int limit, const Outcome& outcome) {
   return ResultJson(ToResult(document, limit, outcome));

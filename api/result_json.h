@@ -15,6 +15,12 @@ namespace sumvelo::api {
 // with the result's texts, rows in the result's order; "start" and "end" are null for a sentence
 // without a span.
 nlohmann::ordered_json ResultJson(const Result& result);
+nlohmann::ordered_json ResultJson(Result&& result);  // the same, with the texts moved in
+
+// AddResultJson appends the keys of ResultJson(result), in the same order and with the same
+// values, to the object `out` (a null `out` becomes an object first; `out` must not hold those
+// keys already), moving the result's texts into it.
+void AddResultJson(nlohmann::ordered_json& out, Result&& result);
 
 // ResultJson of a document's outcome is ResultJson(ToResult(document, limit, outcome)).
 nlohmann::ordered_json ResultJson(const Document& document, int limit, const Outcome& outcome);

@@ -51,6 +51,12 @@ class LineReader {
     }
   }
 
+  // LineArrived is true when the whole of the next line (its line feed included) has been read
+  // already, so that Next returns it without waiting for the input.
+  bool LineArrived() const {
+    return pos_ < end_ && std::memchr(buffer_.data() + pos_, '\n', end_ - pos_) != nullptr;
+  }
+
   const std::string& Error() const { return error_; }
 
  private:
@@ -84,32 +90,38 @@ class LineReader {
   std::FILE* in_;
   int fd_;
   std::size_t max_;
-  std::vector<char> buffer_ = std::vector<char>(std::size_t{1} << 16);
+  std::vector<char> buffer_ = std::vector<char>(std::size_t{1} << 18);
   std::size_t pos_ = 0, end_ = 0;
   bool done_ = false;
   std::string error_;
 };
 
-struct Task {
-  long long number = 0;
+// A chunk of consecutive lines, handed from the reader to one worker and then to the writer as
+// one piece, so that threads meet once per chunk rather than once per line.
+struct Item {
   std::string line;
   std::size_t length = 0;  // of the line as read
   bool tooLong = false;
-  std::size_t heldBytes = 0;
   std::string answer;
   bool failed = false;  // the answer is an error line
-  bool done = false;
 };
 
-// Answer is the answer to the task's line; `failed` tells whether it is an error line.
-std::string Answer(Task& task, const JsonLinesOptions& options, bool& failed) {
-  if (task.tooLong) {
-    failed = true;
-    return AnswerLongJsonLine(task.number, task.length, options);
+struct Chunk {
+  long long firstNumber = 0;
+  std::vector<Item> items;
+  std::size_t heldBytes = 0;  // of the lines as held
+  bool done = false;          // every item has its answer
+};
+
+// Answer sets the item's answer and frees its line.
+void Answer(Item& item, long long number, const JsonLinesOptions& options) {
+  if (item.tooLong) {
+    item.failed = true;
+    item.answer = AnswerLongJsonLine(number, item.length, options);
+    return;
   }
-  std::string answer = AnswerJsonLine(task.line, task.number, options, &failed);
-  std::string().swap(task.line);
-  return answer;
+  item.answer = AnswerJsonLine(item.line, number, options, &item.failed);
+  std::string().swap(item.line);
 }
 
 }  // namespace
@@ -121,34 +133,39 @@ BatchResult RunBatch(std::FILE* in, std::FILE* out, const BatchSettings& setting
   options.default_limit = settings.defaultLimit;
   options.max_body_bytes = settings.maxBodyBytes;
   const std::size_t windowLines =
-      settings.windowLines > 0 ? settings.windowLines : 4 * static_cast<std::size_t>(jobs);
+      settings.windowLines > 0 ? settings.windowLines : 128 * static_cast<std::size_t>(jobs);
+  // A chunk is at most a quarter of what each job may hold, so that every worker finds one ready
+  // while the writer still holds others; and it takes only lines that have already arrived. It
+  // holds at most 4 lines: longer chunks saved no more hand-offs worth having, and left a worker
+  // idle behind a chunk of long articles that the writer had to wait for.
+  const std::size_t share = 4 * static_cast<std::size_t>(jobs);
+  const std::size_t chunkLines = std::clamp<std::size_t>(windowLines / share, 1, 4);
+  const std::size_t chunkBytes = std::max<std::size_t>(settings.windowBytes / share, 1);
 
   std::mutex mutex;
   std::condition_variable roomFreed, workAdded, workDone;
-  std::deque<std::shared_ptr<Task>> inFlight;  // read and not yet written, in input order
-  std::deque<Task*> waiting;                   // read and not yet taken by a worker
-  std::size_t bytesInFlight = 0;
+  std::deque<std::unique_ptr<Chunk>> inFlight;  // read and not yet written, in input order
+  std::deque<Chunk*> waiting;                   // read and not yet taken by a worker
+  std::size_t linesInFlight = 0, bytesInFlight = 0;
   bool closed = false;  // nothing more will be read
   bool stop = false;    // writing failed: read no further
   BatchResult result;
 
   auto work = [&] {
     for (;;) {
-      Task* task = nullptr;
+      Chunk* chunk = nullptr;
       {
         std::unique_lock lock(mutex);
         workAdded.wait(lock, [&] { return !waiting.empty() || closed; });
         if (waiting.empty()) return;
-        task = waiting.front();
+        chunk = waiting.front();
         waiting.pop_front();
       }
-      bool failed = false;
-      std::string answer = Answer(*task, options, failed);
+      long long number = chunk->firstNumber;
+      for (Item& item : chunk->items) Answer(item, number++, options);
       {
         std::lock_guard lock(mutex);
-        task->answer = std::move(answer);
-        task->failed = failed;
-        task->done = true;
+        chunk->done = true;
       }
       workDone.notify_one();
     }
@@ -168,20 +185,22 @@ BatchResult RunBatch(std::FILE* in, std::FILE* out, const BatchSettings& setting
         });
         continue;
       }
-      std::shared_ptr<Task> task = std::move(inFlight.front());
+      std::unique_ptr<Chunk> chunk = std::move(inFlight.front());
       inFlight.pop_front();
       lock.unlock();
-      if (!result.writeFailed) {
-        std::string& line = task->answer;
+      for (Item& item : chunk->items) {
+        if (result.writeFailed) break;
+        std::string& line = item.answer;
         line += '\n';
         if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) result.writeFailed = true;
         ++result.counts.written;
-        if (task->failed) ++result.counts.errors;
+        if (item.failed) ++result.counts.errors;
         if (onWritten) onWritten(result.counts);
       }
-      const std::size_t held = task->heldBytes;
-      task.reset();
+      const std::size_t lines = chunk->items.size(), held = chunk->heldBytes;
+      chunk.reset();
       lock.lock();
+      linesInFlight -= lines;
       bytesInFlight -= held;
       if (result.writeFailed) stop = true;
       roomFreed.notify_one();
@@ -196,20 +215,38 @@ BatchResult RunBatch(std::FILE* in, std::FILE* out, const BatchSettings& setting
   std::thread writer(write);
 
   LineReader reader(in, MaxJsonLineBytes(settings.maxBodyBytes));
-  for (long long number = 1;; ++number) {
-    auto task = std::make_shared<Task>();
-    if (!reader.Next(task->line, task->length, task->tooLong)) break;
-    task->number = number;
-    task->heldBytes = task->line.size();
+  long long number = 1;
+  for (bool more = true; more;) {
+    // The next chunk: one line, waited for, then whichever further lines have already arrived.
+    auto chunk = std::make_unique<Chunk>();
+    chunk->firstNumber = number;
+    chunk->items.reserve(chunkLines);
+    for (;;) {
+      Item& item = chunk->items.emplace_back();
+      if (!reader.Next(item.line, item.length, item.tooLong)) {
+        chunk->items.pop_back();
+        more = false;
+        break;
+      }
+      ++number;
+      chunk->heldBytes += item.line.size();
+      if (chunk->items.size() >= chunkLines || chunk->heldBytes >= chunkBytes ||
+          !reader.LineArrived()) {
+        break;
+      }
+    }
+    if (chunk->items.empty()) break;
     std::unique_lock lock(mutex);
     roomFreed.wait(lock, [&] {
       return stop || inFlight.empty() ||
-             (inFlight.size() < windowLines && bytesInFlight + task->heldBytes <= settings.windowBytes);
+             (linesInFlight + chunk->items.size() <= windowLines &&
+              bytesInFlight + chunk->heldBytes <= settings.windowBytes);
     });
     if (stop) break;
-    bytesInFlight += task->heldBytes;
-    waiting.push_back(task.get());
-    inFlight.push_back(std::move(task));
+    linesInFlight += chunk->items.size();
+    bytesInFlight += chunk->heldBytes;
+    waiting.push_back(chunk.get());
+    inFlight.push_back(std::move(chunk));
     lock.unlock();
     workAdded.notify_one();
   }

@@ -15,7 +15,7 @@ struct BatchSettings {
   int jobs = 1;                        // worker threads, each summarizing one document at a time
   int defaultLimit = 200;              // for lines without "limit"
   std::size_t maxBodyBytes = kMaxBodyBytes;
-  std::size_t windowLines = 0;         // lines in flight at most; 0 means 4 × jobs
+  std::size_t windowLines = 0;         // lines in flight at most; 0 means 128 × jobs
   std::size_t windowBytes = std::size_t{256} << 20;  // input bytes in flight at most (one line
                                                      // is always let in, however long)
 };
@@ -36,10 +36,14 @@ struct BatchResult {
 // input has no lines; a UTF-8 byte-order mark at the start of a line is ignored, so a first line
 // that holds only one is an empty line) and writes to `out`
 // the AnswerJsonLine of each, followed by a line feed, in input order. Lines are summarized on
-// settings.jobs threads; the output does not depend on their number. At most windowLines lines
+// settings.jobs threads; the output does not depend on their number. Lines travel between the
+// reading, working and writing threads in chunks of consecutive lines (at most 4, and at most a
+// quarter of each job's share of the window); a chunk takes, after its first line, only lines
+// that have already arrived, so that no line waits for later input. At most windowLines lines
 // (and windowBytes bytes of them) are held between being read and their answer being written,
-// so memory stays bounded on an endless stream; answers are written as soon as every earlier
-// one is, and `out` is flushed whenever the next answer is not ready yet. A line longer than
+// so memory stays bounded on an endless stream (besides the chunk the reader is filling);
+// a chunk's answers are written as soon as all of them and every earlier one are ready, and `out`
+// is flushed whenever the next chunk is not ready yet. A line longer than
 // MaxJsonLineBytes(maxBodyBytes) is skipped over as it is read and answered with an error. When
 // writing fails, reading stops and the result says so. `onWritten`, when set, is called on the
 // writing thread after each answer is written.

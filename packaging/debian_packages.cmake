@@ -72,8 +72,8 @@ This package holds what programs that use the library need to build: the
 header sumvelo/sumvelo.h, the CMake package Sumvelo (target
 Sumvelo::sumvelo) and the pkg-config file sumvelo.pc.")
 
-# sumvelo: the command line.
-set(CPACK_COMPONENT_CLI_DEPENDS lib)
+# sumvelo: the command line. It builds the library's code and the C++ run-time in, so it does not
+# need the library package (nor libstdc++6).
 set(CPACK_DEBIAN_CLI_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_CLI_DESCRIPTION
   "extractive summaries of Chinese and English news - command line

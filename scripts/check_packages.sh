@@ -114,8 +114,7 @@ depends_on() {  # depends_on PACKAGE REGEX...: each regex matches one of its dep
   done
 }
 v=${version//./\\.}
-check "sumvelo depends on libsumvelo1 (= $version), libc6, libstdc++6" \
-  depends_on sumvelo "libsumvelo1 \(= $v\)" "libc6 \(>= .*\)" "libstdc\+\+6 \(>= .*\)"
+check "sumvelo depends on libc6" depends_on sumvelo "libc6 \(>= .*\)"
 check "sumvelo-gui depends on Qt 6 Widgets" depends_on sumvelo-gui "libqt6widgets6 \(>= .*\)"
 # A package depends on libsumvelo1 exactly when one of its programs or modules links it.
 links_library() {  # links_library PACKAGE: is libsumvelo.so.1 NEEDED by one of its ELF files?
