@@ -1,6 +1,7 @@
 #include "run/sentence_spans.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -44,13 +45,6 @@ Unit UnitAt(ByteView t, std::size_t p, std::size_t& length) {
   }
   length = 2;
   return static_cast<Unit>(b << 8 | static_cast<unsigned char>(t[p + 1]));
-}
-
-std::vector<Unit> Decode(ByteView t) {
-  std::vector<Unit> units;
-  units.reserve(t.size());
-  for (std::size_t p = 0, n; p < t.size(); p += n) units.push_back(UnitAt(t, p, n));
-  return units;
 }
 
 // The characters a run writes in place of others.
@@ -114,25 +108,46 @@ class Backwards {
 };
 
 // Sentence is a sentence's characters and how many of them must stand in the body: all but a
-// closing full stop, which may have been written in for a line break.
+// closing full stop, which may have been written in for a line break. One Sentence is refilled
+// for every sentence of a table, so that its characters need no allocation of their own.
 struct Sentence {
-  explicit Sentence(ByteView text) : units(Decode(text)), core(units.size()) {
+  void Assign(ByteView sentence) {
     static const Unit kFullStop = UnitOf(Gbk("。"));
+    text = sentence;
+    units.resize(text.size());  // room for every character, then cut to those decoded
+    std::size_t count = 0;
+    for (std::size_t p = 0, n; p < text.size(); p += n) units[count++] = UnitAt(text, p, n);
+    units.resize(count);
+    core = count;
     if (!units.empty() && (units.back() == kFullStop || units.back() == '.')) --core;
-    // English contractions and reporting clauses: "'s " became " is ", "'t " "  not ", and
-    // "said, " " said.", so "is", two spaces and "no", and a space have no counterpart, and the
-    // apostrophes stand for nothing.
-    const std::string_view t = text;
-    for (const auto& [what, count] : {std::pair<std::string_view, std::size_t>{" is ", 2},
-                                      {"  not ", 4}, {" said.", 1}}) {
-      for (std::size_t at = t.find(what); at != std::string_view::npos; at = t.find(what, at + 1)) {
-        writtenIn += count;
-      }
-    }
+    writtenIn.reset();
   }
+
+  // WrittenIn returns how many of the characters that must stand the English rules may have
+  // written in: "'s " became " is ", "'t " "  not ", and "said, " " said.", so "is", two spaces
+  // and "no", and a space have no counterpart, and the apostrophes stand for nothing. Counted
+  // once, and only for a sentence that does not stand in the body as it is.
+  std::size_t WrittenIn() {
+    if (!writtenIn) {
+      std::size_t count = 0;
+      for (const auto& [what, each] : {std::pair<std::string_view, std::size_t>{" is ", 2},
+                                       {"  not ", 4}, {" said.", 1}}) {
+        for (std::size_t at = text.find(what); at != std::string_view::npos;
+             at = text.find(what, at + 1)) {
+          count += each;
+        }
+      }
+      writtenIn = count;
+    }
+    return *writtenIn;
+  }
+
+  ByteView text;
   std::vector<Unit> units;
-  std::size_t core;            // characters that must stand in the body
-  std::size_t writtenIn = 0;   // of them, how many the English rules may have written in
+  std::size_t core = 0;  // characters that must stand in the body
+
+ private:
+  std::optional<std::size_t> writtenIn;
 };
 
 // Agree tells whether sentence characters s[i..i+len) stand for body characters b[k..k+len);
@@ -287,20 +302,43 @@ std::optional<std::pair<std::size_t, std::size_t>> FindSeed(ByteView body, std::
   const std::vector<Unit>& s = sentence.units;
   const std::size_t len = std::min(kSeedUnits, sentence.core);
   const std::size_t seeds = std::min(seedCount, sentence.core - len + 1);
-  // The characters a seed may open with, hashed into 64 bits, to pass over the others quickly.
+  // For every ASCII character, the stretches it may open (bit j for s[j..]); the characters of
+  // two bytes a stretch may open with, hashed into 64 bits, to pass over the others quickly.
   static const Replacements r;
+  std::uint8_t asciiOpens[0x80] = {};
+  std::uint64_t wide = 0;
   auto bit = [](Unit u) { return std::uint64_t{1} << ((u ^ (u >> 8)) & 63); };
-  std::uint64_t openers = 0;
+  auto add = [&](Unit u, std::size_t j) {
+    if (u < 0x80) {
+      asciiOpens[u] = static_cast<std::uint8_t>(asciiOpens[u] | 1u << j);
+    } else {
+      wide |= bit(u);
+    }
+  };
+  static_assert(kSeedCount <= 8);
   for (std::size_t j = 0; j < seeds; ++j) {
-    openers |= bit(s[j]);
-    if (s[j] == r.fullComma) openers |= bit(',') | bit(r.fullColon);
-    if (s[j] == r.fullStop) openers |= bit(r.fullComma) | bit('.');
-    if (s[j] == '.') openers |= bit(',');
-    if (s[j] == ',') openers |= bit(':');
+    add(s[j], j);
+    if (s[j] == r.fullComma) {
+      add(',', j);
+      add(r.fullColon, j);
+    }
+    if (s[j] == r.fullStop) {
+      add(r.fullComma, j);
+      add('.', j);
+    }
+    if (s[j] == '.') add(',', j);
+    if (s[j] == ',') add(':', j);
   }
   for (std::size_t p = from, n; p < stop; p += n) {
     const Unit u = UnitAt(body, p, n);
-    if ((openers & bit(u)) == 0) continue;
+    if (u < 0x80) {
+      for (unsigned opens = asciiOpens[u]; opens != 0; opens &= opens - 1) {
+        const auto j = static_cast<std::size_t>(std::countr_zero(opens));
+        if (AgreeAt(body, p, s, j, len)) return std::pair(p, j);
+      }
+      continue;
+    }
+    if ((wide & bit(u)) == 0) continue;
     for (std::size_t j = 0; j < seeds; ++j) {
       if (Same(s[j], u) && AgreeAt(body, p, s, j, len)) return std::pair(p, j);
     }
@@ -381,18 +419,26 @@ std::optional<ByteSpan> PlaceStop(ByteView body, std::size_t from, Unit stop) {
 std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTable& sentences) {
   const int rows = sentences.RowCount();
   std::vector<std::optional<ByteSpan>> spans(static_cast<std::size_t>(rows));
-  std::vector<std::pair<int, int>> order;  // sequence number, row
+  // The sentences that are not empty, by sequence number, then row; each keeps its text, so that
+  // the table is read once, in row order.
+  struct Entry {
+    int seq;
+    int row;
+    ByteView text;
+  };
+  std::vector<Entry> order;
   for (int r = 0; r < rows; ++r) {
-    if (!sentences.CellView(r, 0).empty()) {
-      order.emplace_back(TextToInteger(sentences.CellView(r, 2)), r);
-    }
+    const ByteView text = sentences.CellView(r, 0);
+    if (!text.empty()) order.push_back({TextToInteger(sentences.CellView(r, 2)), r, text});
   }
-  std::sort(order.begin(), order.end());
+  std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+    return a.seq != b.seq ? a.seq < b.seq : a.row < b.row;
+  });
 
   std::size_t from = 0;  // the end of the span before
-  for (const auto& [seq, row] : order) {
-    const ByteView text = sentences.CellView(row, 0);
-    const Sentence sentence(text);
+  Sentence sentence;
+  for (const auto& [seq, row, text] : order) {
+    sentence.Assign(text);
     std::optional<ByteSpan>& span = spans[static_cast<std::size_t>(row)];
     if (sentence.core == 0) {
       span = PlaceStop(body, from, sentence.units[0]);
@@ -418,7 +464,8 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
       const Placement placed = Place(body, from, seed->first, seed->second, sentence);
       if (placed.BetterThan(best)) best = placed;
       // All of it stands, but for what the run wrote in: this is the place.
-      if (best.matched + sentence.writtenIn >= sentence.core && best.extra <= sentence.writtenIn) {
+      if (best.matched + sentence.WrittenIn() >= sentence.core &&
+          best.extra <= sentence.WrittenIn()) {
         break;
       }
       if (4 * best.matched >= 3 * sentence.core) {
