@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sumvelo::test {
 
@@ -61,6 +62,18 @@ inline std::string Utf8Of(char32_t cp) {
     s += static_cast<char>(0x80 | (cp & 0x3F));
   }
   return s;
+}
+
+// CodePoints splits well-formed UTF-8 into its code points, each kept as its UTF-8 bytes.
+inline std::vector<std::string> CodePoints(std::string_view utf8) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    out.emplace_back(utf8.substr(i, n));
+    i += n;
+  }
+  return out;
 }
 
 }  // namespace sumvelo::test

@@ -12,10 +12,13 @@
 #include "samples/builtin_texts.h"
 #include "sumvelo/sumvelo.h"
 #include "tests/cli/cli_process.h"
+#include "tests/bytes.h"
 #include "tests/corpus_location.h"
 
 namespace sumvelo {
 namespace {
+
+using test::CodePoints;
 
 namespace fs = std::filesystem;
 using cli::CliTest;
@@ -296,18 +299,6 @@ TEST(Api, ProgressOnlyWatches) {
 TEST_F(ApiTest, VersionIsWhatTheCommandLineSays) {
   EXPECT_TRUE(std::regex_match(Version(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << Version();
   EXPECT_EQ(Sumvelo({"--version"}).out, "sumvelo " + std::string(Version()) + "\n");
-}
-
-// CodePoints splits UTF-8 into its code points, each kept as its bytes.
-std::vector<std::string> CodePoints(std::string_view utf8) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    out.emplace_back(utf8.substr(i, n));
-    i += n;
-  }
-  return out;
 }
 
 // Every sentence's start and end cut its stretch out of the body as given, whatever its encoding

@@ -17,6 +17,7 @@
 #include "run/sentence_spans.h"
 #include "run/summarize.h"
 #include "samples/builtin_texts.h"
+#include "tests/bytes.h"
 
 namespace sumvelo {
 namespace {
@@ -57,23 +58,7 @@ std::u32string Decode(std::string_view utf8) {
 
 std::string Encode(std::u32string_view text) {
   std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (char32_t c : text) out += test::Utf8Of(c);
   return out;
 }
 

@@ -11,9 +11,12 @@
 
 #include "run/summarize.h"
 #include "stage_support.h"
+#include "tests/bytes.h"
 
 namespace sumvelo {
 namespace {
+
+using test::CodePoints;
 
 using test::Zh;
 
@@ -28,18 +31,6 @@ std::string Utf8(ByteView gb) {
   iconv_close(cd);
   if (!ok) return "(not GB18030: " + test::Hex(gb) + ")";
   out.resize(out.size() - outLeft);
-  return out;
-}
-
-// CodePoints splits UTF-8 into its code points, each kept as its UTF-8 bytes.
-std::vector<std::string> CodePoints(std::string_view utf8) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    out.emplace_back(utf8.substr(i, n));
-    i += n;
-  }
   return out;
 }
 
