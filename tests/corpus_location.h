@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace sumvelo::test {
 
@@ -34,6 +38,28 @@ inline std::string CorpusMissing() {
 inline bool CorpusRequired() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::string(ci) == "true";
+}
+
+// CorpusTexts lists the texts of one corpus folder (its .txt files but README.txt) in name
+// order; none when the folder is missing.
+inline std::vector<std::filesystem::path> CorpusTexts(const char* folder) {
+  std::vector<std::filesystem::path> out;
+  const std::filesystem::path dir = CorpusDir() / folder;
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) return out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".txt" && entry.path().filename() != "README.txt") {
+      out.push_back(entry.path());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// ReadCorpusFile returns a file's bytes as they are (the empty text for a file that cannot be read).
+inline std::string ReadCorpusFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace sumvelo::test

@@ -18,29 +18,12 @@
 #include "run/summarize.h"
 #include "samples/builtin_texts.h"
 #include "tests/bytes.h"
+#include "tests/corpus_location.h"
 
 namespace sumvelo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<fs::path> Files(const char* folder) {
-  std::vector<fs::path> out;
-  const fs::path dir = fs::path(SUMVELO_CORPUS_DIR) / folder;
-  if (!fs::is_directory(dir)) return out;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() == ".txt" && entry.path().filename() != "README.txt") {
-      out.push_back(entry.path());
-    }
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // Decode splits well-formed UTF-8 into code points.
 std::u32string Decode(std::string_view utf8) {
@@ -209,11 +192,12 @@ void Check(const std::string& name, const std::string& original, bool gbk, Total
 // CheckFolder checks every text of a folder and fails when more than `missesPerMille` of a
 // thousand sentences have no span or one that is off, listing them.
 void CheckFolder(const char* folder, bool gbk, std::size_t missesPerMille) {
-  const std::vector<fs::path> files = Files(folder);
-  if (files.empty()) GTEST_SKIP() << "no corpus texts in " << SUMVELO_CORPUS_DIR << "/" << folder;
+  SUMVELO_NEED_CORPUS();
+  const std::vector<fs::path> files = test::CorpusTexts(folder);
+  ASSERT_FALSE(files.empty()) << "no texts in " << (test::CorpusDir() / folder);
   Totals totals;
   for (const fs::path& file : files) {
-    const std::string whole = ReadFile(file);
+    const std::string whole = test::ReadCorpusFile(file);
     const std::size_t lineEnd = whole.find('\n');
     Check(file.string(), lineEnd == std::string::npos ? "" : whole.substr(lineEnd + 1), gbk,
           totals);

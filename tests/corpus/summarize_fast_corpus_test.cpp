@@ -25,24 +25,6 @@ namespace fs = std::filesystem;
 using test::FirstDifference;
 using test::SnapshotOfRun;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<fs::path> Files(const char* folder) {
-  std::vector<fs::path> out;
-  const fs::path dir = test::CorpusDir() / folder;
-  if (!fs::is_directory(dir)) return out;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() == ".txt" && entry.path().filename() != "README.txt") {
-      out.push_back(entry.path());
-    }
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // Compare runs both on fresh controls with the given limit and reports the first difference.
 void Compare(const std::string& name, const ByteText& title, const ByteText& body, int limitIndex) {
   EXPECT_EQ(FirstDifference(SnapshotOfRun(SummarizeLiteral, title, body, limitIndex),
@@ -54,11 +36,11 @@ void Compare(const std::string& name, const ByteText& title, const ByteText& bod
 // The files of one folder: line 1 the title, the rest the body; the limit cycles through the
 // four items of the drop-down from file to file.
 void CompareFolder(const char* folder, bool gbk) {
-  const std::vector<fs::path> files = Files(folder);
+  const std::vector<fs::path> files = test::CorpusTexts(folder);
   ASSERT_FALSE(files.empty()) << "no corpus texts in " << folder;
   int k = 0;
   for (const fs::path& file : files) {
-    const std::string text = ReadFile(file);
+    const std::string text = test::ReadCorpusFile(file);
     const std::size_t lineEnd = std::min(text.find('\n'), text.size());
     const std::string rest = lineEnd < text.size() ? text.substr(lineEnd + 1) : std::string();
     const ByteText title = gbk ? encoding::TitleFromGb18030(text) : encoding::TitleToEngine(text);
@@ -95,7 +77,7 @@ TEST(SummarizeFastOnBuiltinArticles, EveryLimit) {
 TEST_F(SummarizeFastOnCorpus, OpeningsOfTheLongTexts) {
   for (const char* name : {"zh_hongloumeng.txt", "zh_xiyouji.txt", "en_moby_dick.txt",
                            "en_tinyshakespeare.txt"}) {
-    const std::string text = ReadFile(test::CorpusDir() / "long" / name);
+    const std::string text = test::ReadCorpusFile(test::CorpusDir() / "long" / name);
     ASSERT_FALSE(text.empty()) << name;
     const std::size_t cut = text.rfind('\n', 24000);
     const std::string opening = text.substr(0, cut == std::string::npos ? text.size() : cut + 1);
