@@ -37,6 +37,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+from batch_check import articles as corpus_articles  # noqa: E402
+
 KIB = 1024
 MIB = 1024 * 1024
 
@@ -152,16 +155,6 @@ def startup(sumvelo, tmp):
           f"/bin/true {true * 1e3:5.2f} ms (min {true_min * 1e3:.2f}) = {ratio:4.2f} x "
           f"(target <= 1.5 x: {verdict(ratio <= 1.5)}); mean cpu {ours_cpu * 1e3:.2f} ms against "
           f"{true_cpu * 1e3:.2f} ms = {cpu_ratio:4.2f} x", flush=True)
-
-
-def corpus_articles(corpus):
-    for folder in ("zh", "en", "debian-zh"):
-        path = os.path.join(corpus, folder)
-        for name in sorted(os.listdir(path)):
-            if name.endswith(".txt") and name[:4].isdigit():
-                with open(os.path.join(path, name), encoding="utf-8") as f:
-                    title, _, body = f.read().partition("\n")
-                yield f"{folder}/{name[:4]}", title, body
 
 
 def batch(sumvelo, tmp, corpus, runs):

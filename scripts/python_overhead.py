@@ -28,18 +28,15 @@ import sys
 import tempfile
 import time
 
+from batch_check import articles as corpus_articles
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIMITS = (200, 300, 400, 500)
 
 
 def articles(corpus):
-    for folder in ("zh", "en", "debian-zh"):
-        path = os.path.join(corpus, folder)
-        for name in sorted(os.listdir(path)):
-            if name.endswith(".txt") and name[:4].isdigit():
-                with open(os.path.join(path, name), encoding="utf-8") as f:
-                    title, _, body = f.read().partition("\n")
-                yield {"id": f"{folder}/{name[:4]}", "title": title, "body": body}
+    for doc_id, title, body in corpus_articles(corpus):
+        yield {"id": doc_id, "title": title, "body": body}
 
 
 def best(rounds, run, child=False):
