@@ -365,22 +365,10 @@ void ConvertOneWithIconv(std::string_view sequence, std::string& out) {
 
 // ConvertUtf8 converts UTF-8 to GB18030 as ConvertWithIconv does, in one pass that writes
 // straight into the result; with `lineBreaks`, every LF, CR LF and lone CR becomes CR LF on the
-// way. With the cache, each character is looked up; without, each stretch between line breaks
-// goes through iconv.
+// way. With the cache, each character is looked up; without, the text goes through iconv whole.
 std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
   if (!useCache) {
-    if (!lineBreaks) return ConvertWithIconv(utf8);
-    std::string out;
-    out.reserve(utf8.size() + utf8.size() / 16);
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-      const std::size_t end = std::min(utf8.find_first_of("\r\n", i), utf8.size());
-      out += ConvertWithIconv(utf8.substr(i, end - i));
-      if (end == utf8.size()) break;
-      out += "\r\n";
-      i = end + (utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n' ? 2 : 1);
-    }
-    return out;
+    return lineBreaks ? ConvertWithIconv(NormalizeLineBreaks(utf8)) : ConvertWithIconv(utf8);
   }
   BmpCache* cache = nullptr;  // fetched at the first character that is not ASCII
   std::string out;

@@ -2,14 +2,15 @@
 
 #include <vector>
 
+#include "keywords/phrase_merge.h"
 #include "text/gbk_literal.h"
 #include "text/primitives.h"
 
 namespace sumvelo {
 
 bool IsFilteredPhrase(ByteView term) {
-  static const ByteText kMergeMark = Gbk("、"), kExcluded = Gbk("这个");
-  return FindText(term, kMergeMark, true) != -1 || FindText(term, kExcluded, true) != -1;
+  static const ByteText kExcluded = Gbk("这个");
+  return FindText(term, MergeMark(), true) != -1 || FindText(term, kExcluded, true) != -1;
 }
 
 void FilterPhrasesLiteral(Workspace& ws) {

@@ -15,12 +15,12 @@ void AddWeight(WorkTable& table, int a, int b) {
   table.SetCell(a, kWeightColumn, NumberToText(sum));
 }
 
+}  // namespace
+
 const ByteText& MergeMark() {
   static const ByteText kMergeMark = Gbk("、");
   return kMergeMark;
 }
-
-}  // namespace
 
 void MergeContainedPhrasesLiteral(Workspace& ws) {
   WorkTable& table = ws.keywordTable;

@@ -11,6 +11,10 @@ namespace sumvelo {
 // (exact) and a's weight grows by b's current weight. Events are processed once per pair.
 void MergeContainedPhrasesLiteral(Workspace& ws);
 
+// MergeMark returns "、" as GBK bytes: the mark a merge writes where it cuts a contained phrase
+// out of a longer one, and by which the filter then drops that row.
+const ByteText& MergeMark();
+
 // MergeContainedPhrases gives the keyword table MergeContainedPhrasesLiteral gives, for any
 // terms (empty ones and lone first bytes included). Instead of testing every pair of rows it
 // looks row a's term up in a SuffixIndex (a term is found in another exactly when it begins

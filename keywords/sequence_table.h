@@ -61,10 +61,6 @@ class SequenceTable {
     }
   }
 
-  std::size_t GroupCount() const { return groups_.size(); }
-  // GroupStart returns the start of the first window added to group g.
-  std::size_t GroupStart(std::uint32_t g) const { return groups_[g].start; }
-
  private:
   struct Group {
     std::uint64_t hash;

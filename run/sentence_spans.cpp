@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "state/workspace.h"
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
 
@@ -428,8 +429,8 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
   };
   std::vector<Entry> order;
   for (int r = 0; r < rows; ++r) {
-    const ByteView text = sentences.CellView(r, 0);
-    if (!text.empty()) order.push_back({TextToInteger(sentences.CellView(r, 2)), r, text});
+    const ByteView text = sentences.CellView(r, kSentenceColumn);
+    if (!text.empty()) order.push_back({TextToInteger(sentences.CellView(r, kSequenceColumn)), r, text});
   }
   std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
     return a.seq != b.seq ? a.seq < b.seq : a.row < b.row;

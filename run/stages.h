@@ -19,8 +19,8 @@ struct Stage {
   void Run(Workspace& ws, bool literalRun) const {
     if (literalRun && literal != nullptr) {
       literal(ws);
-    } else if (literalRun || fast != nullptr) {
-      (fast != nullptr ? fast : literal)(ws);
+    } else if (fast != nullptr) {
+      fast(ws);
     }
   }
 };
