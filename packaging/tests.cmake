@@ -14,10 +14,10 @@ endfunction()
 if(Python3_Interpreter_FOUND)
   add_test(NAME packaging_man_options_check
            COMMAND ${Python3_EXECUTABLE} ${packaging_tests}/check_man_options_test.py)
-  if(sumvelo_program)
+  if(TARGET sumvelo_cli)
     add_test(NAME packaging_man_sumvelo_options
              COMMAND ${Python3_EXECUTABLE} ${packaging_tests}/check_man_options.py
-                     --program $<TARGET_FILE:${sumvelo_program}>
+                     --program $<TARGET_FILE:sumvelo_cli>
                      --page ${CMAKE_CURRENT_SOURCE_DIR}/man/sumvelo.1 --both-ways)
   endif()
   if(TARGET sumvelo-gui)
@@ -53,9 +53,9 @@ else()
                        "desktop-file-validate not found (Debian package desktop-file-utils)")
 endif()
 
-if(sumvelo_program)
+if(TARGET sumvelo_cli)
   add_test(NAME packaging_bash_completion
-           COMMAND bash ${packaging_tests}/completion_test.sh $<TARGET_FILE:${sumvelo_program}>
+           COMMAND bash ${packaging_tests}/completion_test.sh $<TARGET_FILE:sumvelo_cli>
                    ${CMAKE_CURRENT_SOURCE_DIR}/completion/sumvelo)
   set_tests_properties(packaging_bash_completion PROPERTIES SKIP_RETURN_CODE 77)
 endif()
