@@ -18,8 +18,6 @@ namespace {
 using encoding::ByteLimitText;
 using json = nlohmann::ordered_json;
 
-std::string Dump(const json& value) { return DumpJson(value); }
-
 // NotJson turns the parser's message into "not JSON (byte 5): syntax error while parsing ...".
 std::string NotJson(const json::parse_error& e) {
   std::string_view what = e.what();
@@ -86,7 +84,7 @@ Request ParseRequest(std::string_view line, int defaultLimit, std::size_t maxBod
     const bool known = limit->is_number_integer() && limit->get<long long>() >= 0 &&
                        limit->get<long long>() <= 500 &&
                        LimitIndex(limit->get<int>()).has_value();
-    if (!known) return fail("\"limit\" must be 200, 300, 400 or 500, not " + Dump(*limit));
+    if (!known) return fail("\"limit\" must be 200, 300, 400 or 500, not " + DumpJson(*limit));
     request.limit = limit->get<int>();
   }
   auto tooLarge = [&](std::string_view key, std::size_t size) {
@@ -106,7 +104,7 @@ Answer ErrorAnswer(long long lineNumber, const std::string& error,
   if (id) out["id"] = *id;
   out["line"] = lineNumber;
   out["error"] = error;
-  return {Dump(out), true};
+  return {DumpJson(out), true};
 }
 
 Answer TooLongAnswer(long long lineNumber, std::size_t length, std::size_t maxBodyBytes) {
@@ -135,7 +133,7 @@ Answer AnswerLine(std::string_view line, long long lineNumber, int defaultLimit,
   json out = json::object();
   if (request.id) out["id"] = std::move(*request.id);
   AddResultJson(out, ToResult(document, request.limit, SummarizeDocument(document)));
-  return {Dump(out), false};
+  return {DumpJson(out), false};
 }
 
 }  // namespace sumvelo::api

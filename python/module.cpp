@@ -90,17 +90,6 @@ py::dict Summarize(std::string body, std::string title, int limit, const std::st
   return ResultDict(Run(std::move(body), std::move(title), limit, encoding, max_body_bytes));
 }
 
-py::bytes SummarizeJson(std::string body, std::string title, int limit,
-                        const std::string& encoding, std::size_t max_body_bytes) {
-  sumvelo::Result result = Run(std::move(body), std::move(title), limit, encoding, max_body_bytes);
-  std::string json;
-  {
-    py::gil_scoped_release release;
-    json = sumvelo::ToJson(result);
-  }
-  return py::bytes(json);
-}
-
 py::list AnswerJsonLines(const std::vector<std::string>& lines, long long first_line,
                          int default_limit, std::size_t max_body_bytes, int jobs) {
   sumvelo::JsonLinesOptions options;
@@ -151,11 +140,6 @@ PYBIND11_MODULE(_sumvelo, m) {
         "The `sumvelo --json` object for one document (title and body bytes), as the dict\n"
         "json.loads makes of it. Raises ValueError with the library's one-line message for\n"
         "input it refuses.");
-  m.def("summarize_json", &SummarizeJson, py::arg("body"), py::arg("title"), py::arg("limit"),
-        py::arg("encoding"), py::arg("max_body_bytes"),
-        "summarize_json(body, title, limit, encoding, max_body_bytes) -> bytes\n\n"
-        "The `sumvelo --json` object for one document, as UTF-8 bytes without a line feed.\n"
-        "Raises ValueError with the library's one-line message for input it refuses.");
   m.def("answer_json_lines", &AnswerJsonLines, py::arg("lines"), py::arg("first_line"),
         py::arg("default_limit"), py::arg("max_body_bytes"), py::arg("jobs"),
         "answer_json_lines(lines, first_line, default_limit, max_body_bytes, jobs) -> list[bytes]\n\n"

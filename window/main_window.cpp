@@ -265,7 +265,6 @@ void MainWindow::MarkRun(const ByteText& body) {
     }
   }
   内容框_->setExtraSelections(marks);
-  havePage_ = true;
   saveAction_->setEnabled(true);
 }
 
@@ -274,7 +273,6 @@ void MainWindow::ClearMarks() {
 }
 
 void MainWindow::ForgetRun() {
-  havePage_ = false;
   if (saveAction_) saveAction_->setEnabled(false);
 }
 
@@ -286,7 +284,7 @@ QMenu* MainWindow::SummaryContextMenu() {
 }
 
 bool MainWindow::SaveAsWebPage() {
-  if (!havePage_) return false;
+  if (!saveAction_->isEnabled()) return false;
   const QString path = chooseSaveFile_(FileNameFor(FromUtf8(lastPage_.title)));
   if (path.isEmpty()) return false;
   const std::string page = html::HtmlPage(lastPage_);

@@ -120,7 +120,6 @@ class MainWindow : public QWidget, public Controls {
 
   Workspace workspace_{*this};  // the work tables persist from run to run
   html::Page lastPage_;         // the web page of the last run
-  bool havePage_ = false;
   QAction* saveAction_ = nullptr;
   SaveFileChooser chooseSaveFile_;
   bool closed_ = false;
