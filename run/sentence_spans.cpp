@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,10 +30,17 @@ std::uint64_t Load8(const char* at) {
   return word;
 }
 
-// HasByte tells whether one of the eight bytes of `word`, all ASCII, is `byte`.
-bool HasByte(std::uint64_t word, unsigned char byte) {
+// ByteMask returns, for the eight bytes of `word` (the first in the lowest bits), a mask whose
+// lowest set bit is the high bit of the first byte equal to `byte`; 0 when there is none.
+std::uint64_t ByteMask(std::uint64_t word, unsigned char byte) {
   const std::uint64_t x = word ^ (0x0101010101010101ull * byte);
-  return ((x - 0x0101010101010101ull) & ~x & kHighBits) != 0;
+  return (x - 0x0101010101010101ull) & ~x & kHighBits;
+}
+
+// LeadingBytes returns how many of the eight bytes before the lowest set high bit of `mask`
+// there are: 8 for no bit.
+std::size_t LeadingBytes(std::uint64_t mask) {
+  return mask == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(mask)) / 8;
 }
 
 // LastCharacterBytes returns the bytes of the last character of `text` (not empty) as UnitAt reads
@@ -186,13 +194,22 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
 
 std::string LineBreaks(std::string_view text) {
   std::string breaks;
-  BreakFinder finder(text);
-  for (std::size_t at = finder.Next(0); at != std::string_view::npos; at = finder.Next(at + 1)) {
-    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    // Eight bytes at a time up to the next CR or LF.
+    while (at + 8 <= text.size()) {
+      const std::uint64_t word = Load8(text.data() + at);
+      const std::size_t before = LeadingBytes(ByteMask(word, '\r') | ByteMask(word, '\n'));
+      at += before;
+      if (before < 8) break;
+    }
+    if (at >= text.size()) break;
+    const char c = text[at];
+    if (c != '\r' && c != '\n') continue;
+    if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
       breaks += "\r\n";
       ++at;
     } else {
-      breaks += text[at];
+      breaks += c;
     }
   }
   return breaks;
@@ -225,20 +242,23 @@ std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     while (next < edges.size() && edges[next].offset <= p) settle(edges[next++]);
     if (next == edges.size() || p >= body.size()) break;
     if (!inside) {
-      // Up to the next edge eight bytes at a time: eight ASCII characters without a CR, or four
-      // characters of two bytes.
+      // Up to the next edge up to eight bytes at a time: the ASCII characters before the first
+      // CR or high byte, or else the characters of two bytes before the first ASCII byte (all
+      // of two bytes, so none of four).
       const std::size_t limit = std::min(edges[next].offset, body.size());
       while (p + 8 <= limit) {
         const std::uint64_t word = Load8(body.data() + p);
         const std::uint64_t high = word & kHighBits;
-        if (high == 0 && !HasByte(word, '\r')) {
-          counted += 8;
-        } else if (high == kHighBits) {
-          counted += 4;
-        } else {
-          break;
+        const std::size_t ascii = LeadingBytes(high | ByteMask(word, '\r'));
+        if (ascii > 0) {
+          counted += static_cast<long long>(ascii);
+          p += ascii;
+          continue;
         }
-        p += 8;
+        const std::size_t pairs = LeadingBytes(~word & kHighBits) / 2;
+        if (pairs == 0) break;
+        counted += static_cast<long long>(pairs);
+        p += 2 * pairs;
       }
       if (p == limit) continue;
     }

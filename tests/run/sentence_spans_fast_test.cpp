@@ -23,7 +23,10 @@ using test::Zh;
 // Crlf hands a generated body over as the window does: CR LF line breaks, GB18030.
 ByteText Crlf(const std::string& utf8) {
   std::string crlf;
-  for (char c : utf8) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (char c : utf8) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
   return Zh(crlf);
 }
 
@@ -163,7 +166,11 @@ TEST(ToCallerSpansFast, SameAsLiteralForAnySpans) {
     for (std::size_t i = 0; original[i] != '\0'; ++i) {
       const char c = original[i];
       if (c == '\r' && original[i + 1] == '\n') continue;
-      crlf += c == '\r' || c == '\n' ? std::string("\r\n") : std::string(1, c);
+      if (c == '\r' || c == '\n') {
+        crlf += "\r\n";
+      } else {
+        crlf += c;
+      }
     }
     const ByteText body = Zh(crlf.starts_with("\xEF\xBB\xBF") ? crlf.substr(3) : crlf);
     const std::string breaks = LineBreaks(original);
@@ -195,6 +202,10 @@ TEST(LineBreaks, EveryKindInOrder) {
       {"\n\n", "\n\n"},
       {"end with CR\r", "\r"},
       {"一\r\n二\n三\r", "\r\n\n\r"},
+      {"more than eight bytes\r\nbefore and between the breaks\nand after\r", "\r\n\n\r"},
+      {"sixteen bytes !!\r\n", "\r\n"},
+      {"eight b.\r", "\r"},
+      {"eight b.\r\n", "\r\n"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(LineBreaks(text), expected) << text;
 }
