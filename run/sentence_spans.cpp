@@ -144,6 +144,7 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
   static const ByteText kFullStop = Gbk("。");
   Sentence sentence;
   SeedSearch search;
+  spans::LineBuffers buffers;
   for (const auto& [seq, row, text] : order) {
     std::optional<ByteSpan>& span = spans[static_cast<std::size_t>(row)];
     // Most sentences stand in the body as they are where their opening is first found: then
@@ -186,7 +187,7 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
         continue;
       }
     }
-    span = PlaceSentence(body, from, sentence, &search, seed);
+    span = PlaceSentence(body, from, sentence, &search, &buffers, seed);
     if (span) from = span->end;
   }
   return spans;

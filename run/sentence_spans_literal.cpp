@@ -46,7 +46,7 @@ std::vector<std::optional<ByteSpan>> SentenceSpansLiteral(ByteView body,
       if (span) from = span->end;
       continue;
     }
-    span = PlaceSentence(body, from, sentence, nullptr, std::nullopt);
+    span = PlaceSentence(body, from, sentence, nullptr, nullptr, std::nullopt);
     if (span) from = span->end;
   }
   return spans;

@@ -51,7 +51,13 @@ inline bool Same(Unit s, Unit b) {
 // decoded only as far as the alignment has looked.
 class Line {
  public:
-  Line(ByteView body, std::size_t lo) : body_(body), next_(lo) { offsets_.push_back(lo); }
+  // The line keeps its characters in `buffers`, emptied first.
+  Line(ByteView body, std::size_t lo, LineBuffers& buffers)
+      : body_(body), next_(lo), units_(buffers.units), offsets_(buffers.offsets) {
+    units_.clear();
+    offsets_.clear();
+    offsets_.push_back(lo);
+  }
 
   // Has decodes up to character k (from 0 at `lo`) and tells whether the line reaches it.
   bool Has(std::size_t k) {
@@ -71,8 +77,8 @@ class Line {
  private:
   ByteView body_;
   std::size_t next_;
-  std::vector<Unit> units_;
-  std::vector<std::size_t> offsets_;
+  std::vector<Unit>& units_;
+  std::vector<std::size_t>& offsets_;
 };
 
 // Backwards reads the first `n` characters of a line from the last one down.
@@ -218,7 +224,8 @@ bool AgreeAt(ByteView body, std::size_t p, const std::vector<Unit>& s, std::size
       continue;
     }
     if (t == 0 || (u != kForward.open[0] && u != kForward.open[1])) return false;
-    Line line(body, p);
+    LineBuffers buffers;
+    Line line(body, p, buffers);
     line.Has(0);
     const auto after = PairEnd(line, 0, kForward);
     if (!after) return false;
@@ -244,13 +251,13 @@ struct Placement {
 // sentence character j): forwards from the seed for the earliest end, then backwards from that
 // end, no further back than `from`, for the latest start.
 Placement Place(ByteView body, std::size_t from, std::size_t seed, std::size_t j,
-                const Sentence& sentence) {
+                const Sentence& sentence, LineBuffers& buffers) {
   static const Brackets kForward(true), kBackward(false);
   std::size_t lo = seed;
   while (lo > from && body[lo - 1] != '\n') --lo;
   // lo and the seed are character starts: both are reached by stepping over whole characters
   // from the span before, and a line feed is never part of a two-byte character.
-  Line line(body, lo);
+  Line line(body, lo, buffers);
   std::size_t k0 = 0;
   while (line.Has(k0) && line.Offset(k0) < seed) ++k0;
   const Pass forward = Align(sentence.units, sentence.core, j, line, k0, kForward);
@@ -258,8 +265,9 @@ Placement Place(ByteView body, std::size_t from, std::size_t seed, std::size_t j
   // Backwards from the last character found: a closing stop not found is not looked for.
   const std::size_t upTo = forward.lastAt + 1 < sentence.units.size() ? sentence.core
                                                                        : sentence.units.size();
-  const std::vector<Unit> reversed(sentence.units.rend() - static_cast<std::ptrdiff_t>(upTo),
-                                   sentence.units.rend());
+  std::vector<Unit>& reversed = buffers.reversed;
+  reversed.assign(sentence.units.rend() - static_cast<std::ptrdiff_t>(upTo),
+                  sentence.units.rend());
   Backwards back(line, forward.last + 1);
   const Pass backward = Align(reversed, reversed.size(), 0, back, 0, kBackward);
   if (backward.matched == 0) return {};
@@ -550,7 +558,7 @@ std::optional<ByteSpan> InTurn(ByteView body, std::size_t at, const Sentence& se
 }
 
 std::optional<ByteSpan> PlaceSentence(ByteView body, std::size_t from, Sentence& sentence,
-                                      SeedSearch* search,
+                                      SeedSearch* search, LineBuffers* buffers,
                                       const std::optional<std::optional<Seed>>& first) {
   // The first place where all of the sentence stands and nothing else (what the run wrote in
   // and out aside), or else the best of the places where most of it stands, up to a little
@@ -572,7 +580,11 @@ std::optional<ByteSpan> PlaceSentence(ByteView body, std::size_t from, Sentence&
         break;
       }
     }
-    const Placement placed = Place(body, from, seed->at, seed->opens, sentence);
+    const Placement placed = [&] {
+      if (buffers != nullptr) return Place(body, from, seed->at, seed->opens, sentence, *buffers);
+      LineBuffers own;
+      return Place(body, from, seed->at, seed->opens, sentence, own);
+    }();
     if (placed.BetterThan(best)) best = placed;
     // All of it stands, but for what the run wrote in: this is the place.
     if (best.matched + sentence.WrittenIn() >= sentence.core &&

@@ -105,12 +105,21 @@ class SeedSearch {
 // otherwise.
 std::optional<ByteSpan> InTurn(ByteView body, std::size_t at, const Sentence& sentence);
 
+// LineBuffers holds the characters of the line a sentence is aligned on, and the sentence's
+// characters from the last one down, so that they can be kept from one placement to the next.
+struct LineBuffers {
+  std::vector<Unit> units;
+  std::vector<std::size_t> offsets;
+  std::vector<Unit> reversed;
+};
+
 // PlaceSentence returns the span of `sentence` (decoded whole, core above 0) in `body`, searched
 // for after byte `from` (a character start) as SentenceSpans describes, or nothing. With
-// `search`, it looks for openings through it, else through FindSeed; with `first`, that is where
-// the first opening was already found from `from` (nothing when there is none).
+// `search`, it looks for openings through it, else through FindSeed; with `buffers`, it aligns
+// in those, else in buffers of each alignment's own; with `first`, that is where the first
+// opening was already found from `from` (nothing when there is none).
 std::optional<ByteSpan> PlaceSentence(ByteView body, std::size_t from, Sentence& sentence,
-                                      SeedSearch* search,
+                                      SeedSearch* search, LineBuffers* buffers,
                                       const std::optional<std::optional<Seed>>& first);
 
 // PlaceStop returns the span of a sentence that is the full stop `stop` alone (what is left of a
