@@ -98,7 +98,7 @@ void SortByOffset(std::vector<Edge>& edges) {
   for (const Edge& e : edges) highest = std::max(highest, e.offset);
   constexpr int kBits = 11;
   std::vector<Edge> other(edges.size());
-  for (int shift = 0; shift == 0 || (highest >> shift) != 0; shift += kBits) {
+  for (int shift = 0; shift == 0 || (shift < 64 && (highest >> shift) != 0); shift += kBits) {
     std::array<std::uint32_t, (1 << kBits) + 1> first{};
     auto digit = [shift](const Edge& e) { return (e.offset >> shift) & ((1 << kBits) - 1); };
     for (const Edge& e : edges) ++first[digit(e) + 1];

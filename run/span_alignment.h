@@ -82,9 +82,10 @@ struct Seed {
 std::optional<Seed> FindSeed(ByteView body, std::size_t from, std::size_t stop,
                              const Sentence& sentence, std::size_t seedCount);
 
-// SeedSearch returns what FindSeed returns, but passes over the characters where no opening
-// stretch can begin eight bytes at a time, by a table of the pairs of bytes they may begin with.
-// One SeedSearch serves every sentence of a table.
+// SeedSearch returns what FindSeed returns. It looks at the first few characters one by one, as
+// FindSeed does; past those it passes over the characters where no opening stretch can begin
+// eight bytes at a time, by a table of the pairs of bytes such a character may begin with. One
+// SeedSearch serves every sentence of a table.
 class SeedSearch {
  public:
   std::optional<Seed> Find(ByteView body, std::size_t from, std::size_t stop,
