@@ -173,6 +173,21 @@ std::string NormalizeLineBreaks(std::string_view text) {
   return out;
 }
 
+// IsAscii is true when every byte of `text` is below 0x80. Such text is the same bytes in UTF-8
+// and in GB18030, so it is copied as it is: a short English run then never loads iconv's
+// GB18030 module.
+bool IsAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
 std::string_view FirstLine(std::string_view text) {
   return text.substr(0, std::min(text.find_first_of("\r\n"), text.size()));
 }
@@ -367,6 +382,7 @@ void ConvertOneWithIconv(std::string_view sequence, std::string& out) {
 // straight into the result; with `lineBreaks`, every LF, CR LF and lone CR becomes CR LF on the
 // way. With the cache, each character is looked up; without, the text goes through iconv whole.
 std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
+  if (IsAscii(utf8)) return lineBreaks ? NormalizeLineBreaks(utf8) : std::string(utf8);
   if (!useCache) {
     return lineBreaks ? ConvertWithIconv(NormalizeLineBreaks(utf8)) : ConvertWithIconv(utf8);
   }
@@ -461,6 +477,7 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
 }
 
 std::optional<std::size_t> FindInvalidGb18030(std::string_view text) {
+  if (IsAscii(text)) return std::nullopt;
   std::optional<std::size_t> error;
   DecodeGb18030(text, &error);
   return error;
@@ -475,6 +492,7 @@ std::string Utf8ToGb18030Literal(std::string_view utf8) {
 }
 
 std::string Gb18030ToUtf8(std::string_view gb) {
+  if (IsAscii(gb)) return std::string(gb);
   return CacheFor(gb.size()) ? DecodeWithCache(gb) : DecodeGb18030(gb, nullptr);
 }
 
