@@ -489,13 +489,16 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
 
 std::string LineBreaks(std::string_view text) {
   std::string breaks;
-  for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
-       at = text.find_first_of("\r\n", at + 1)) {
-    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+  // A plain byte loop: find_first_of with a set of two looks each byte up in the set through a
+  // call, which cost more than the rest of reading a body.
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c != '\r' && c != '\n') continue;
+    if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
       breaks += "\r\n";
       ++at;
     } else {
-      breaks += text[at];
+      breaks += c;
     }
   }
   return breaks;
