@@ -552,9 +552,11 @@ std::string TitleFromGb18030(std::string_view gb) {
 
 std::string FromEngine(std::string_view gb) {
   std::string utf8 = Gb18030ToUtf8(gb);
-  // CR LF becomes LF in place.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
+  // CR LF becomes LF in place, from the first CR on.
+  const std::size_t firstCr = utf8.find('\r');
+  if (firstCr == std::string::npos) return utf8;
+  std::size_t kept = firstCr;
+  for (std::size_t i = firstCr; i < utf8.size(); ++i) {
     if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
     utf8[kept++] = utf8[i];
   }
