@@ -170,20 +170,20 @@ inline std::size_t CommonSequenceLength(const unsigned char* p, std::size_t left
 
 // NormalizeLineBreaks turns every LF, CR LF and lone CR into CR LF. Both encodings it serves keep
 // CR and LF out of their multi-byte characters, so the bytes can be rewritten directly.
+// The bytes between breaks are copied a stretch at a time.
 std::string NormalizeLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
+  std::size_t copied = 0;  // bytes of text already in `out`
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r') {
-      out += "\r\n";
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      out += "\r\n";
-    } else {
-      out += c;
-    }
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    out.append(text.data() + copied, i - copied);
+    out += "\r\n";
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    copied = i + 1;
   }
+  out.append(text.data() + copied, text.size() - copied);
   return out;
 }
 
