@@ -4,7 +4,7 @@
 #include <charconv>
 #include <utility>
 
-#include "encoding/gb18030.h"
+#include "encoding/utf8_sequence.h"
 
 namespace sumvelo::api {
 
@@ -109,18 +109,28 @@ std::size_t TextBytes(const Result& result) {
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
-  if (encoding::FindInvalidUtf8(text)) {
-    out += DumpJson(json(std::string(text)));
-    return;
-  }
+  const std::size_t start = out.size();
   out += '"';
   const char* const data = text.data();
   std::size_t copied = 0;  // bytes of text already in `out`
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(data[i]);
-    if (b >= 0x80 || kEscapes[b] == 0) continue;
+    if (b >= 0x80) {
+      const std::size_t length = encoding::Utf8SequenceLength(text, i);
+      if (length == 0) {  // not UTF-8: the dump decides what stands in for the bad parts
+        out.resize(start);
+        out += DumpJson(json(std::string(text)));
+        return;
+      }
+      i += length;
+      continue;
+    }
+    if (kEscapes[b] == 0) {
+      ++i;
+      continue;
+    }
     out.append(data + copied, i - copied);
-    copied = i + 1;
+    copied = ++i;
     if (kEscapes[b] == 'u') {
       constexpr char kHex[] = "0123456789abcdef";
       const char escaped[] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF]};

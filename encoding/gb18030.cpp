@@ -1,5 +1,7 @@
 #include "encoding/gb18030.h"
 
+#include "encoding/utf8_sequence.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -152,20 +154,6 @@ Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t i) {
     if (!ok) return {k, false};
   }
   return {need, true};
-}
-
-// CommonSequenceLength returns the length of the sequence at `p` (with `left` bytes from it to
-// the end) when it is a well-formed two-byte sequence or a three-byte one whose lead byte puts
-// no bound on the second byte (E1..EC, EE, EF: most of Chinese text), and 0 for anything else,
-// which Utf8SequenceAt then looks at.
-inline std::size_t CommonSequenceLength(const unsigned char* p, std::size_t left) {
-  const unsigned char lead = p[0];
-  const auto follows = [&](std::size_t k) { return (p[k] & 0xC0) == 0x80; };
-  if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && follows(1) ? 2 : 0;
-  if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED) {
-    return left >= 3 && follows(1) && follows(2) ? 3 : 0;
-  }
-  return 0;
 }
 
 // NormalizeLineBreaks turns every LF, CR LF and lone CR into CR LF. Both encodings it serves keep
@@ -430,7 +418,7 @@ std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
       continue;
     }
     if (cache == nullptr) cache = &BmpCache::ForThisThread();
-    const std::size_t common = CommonSequenceLength(p + i, n - i);
+    const std::size_t common = Utf8SequenceLength(utf8, i);
     const Utf8Sequence s = common > 0 ? Utf8Sequence{common, true} : Utf8SequenceAt(utf8, i);
     int length = 0;
     char bytes[4];
@@ -475,6 +463,11 @@ bool CacheFor(std::size_t bytes) {
 
 }  // namespace
 
+std::size_t Utf8SequenceLengthRare(std::string_view text, std::size_t at) {
+  const Utf8Sequence s = Utf8SequenceAt(text, at);
+  return s.valid ? s.length : 0;
+}
+
 std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     // Eight ASCII bytes at a time.
@@ -484,15 +477,9 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
       i += 8;
     }
     if (i >= text.size()) break;
-    const std::size_t common = CommonSequenceLength(
-        reinterpret_cast<const unsigned char*>(text.data()) + i, text.size() - i);
-    if (common > 0) {
-      i += common;
-      continue;
-    }
-    Utf8Sequence s = Utf8SequenceAt(text, i);
-    if (!s.valid) return i;
-    i += s.length;
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) return i;
+    i += length;
   }
   return std::nullopt;
 }
