@@ -186,23 +186,30 @@ ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
 }
 
 // A stretch " w1 w2 … wk " of stop words between single spaces: each rule " w " removes, left to
-// right, every word w whose leading space no earlier removal of the same rule has taken.
+// right, every word w whose leading space no earlier removal of the same rule has taken. Only the
+// rules whose word stands in the stretch can change it, so only those run over it.
 ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
   const std::size_t n = t.size();
-  auto isStopWord = [&](ByteView w) {
+  // The rules of the step whose word is `w`, appended to `into`; none when `w` is no stop word.
+  auto rulesOf = [&](ByteView w, std::vector<int>& into) {
     const auto first = static_cast<unsigned char>(w[0]);
     if (w.size() > 15 || (step.stopWordLengths[first] & (1u << w.size())) == 0) return false;
+    bool any = false;
     for (int r : step.byFirstByte[first]) {
       const ByteText& from = step.rules[r].first;
-      if (from.size() == w.size() + 2 && SameRest(from.data() + 1, w)) return true;
+      if (from.size() == w.size() + 2 && SameRest(from.data() + 1, w)) {
+        into.push_back(r);
+        any = true;
+      }
     }
-    return false;
+    return any;
   };
   auto isWordByte = [](unsigned char b) { return b > ' ' && b < 0x80; };
   CharStarts starts(t);
   ByteText out;
   std::vector<ByteView> words;
-  std::vector<bool> gone;
+  std::vector<int> rules;            // the rules that meet a word of the stretch
+  std::vector<unsigned char> gone;
   std::size_t i = 0, copyFrom = 0;
   bool changed = false;
   while (i < n) {
@@ -211,29 +218,40 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
     i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
     // A stretch of stop words from the space at i, when that space starts a character.
     words.clear();
+    rules.clear();
     std::size_t j = i;  // the space after the last stop word so far
+    std::size_t scanned = i + 1;  // no space lies between i and here
     while (true) {
       std::size_t k = j + 1;
       while (k < n && isWordByte(static_cast<unsigned char>(t[k]))) ++k;
-      if (k == j + 1 || k >= n || t[k] != ' ' || !isStopWord(t.substr(j + 1, k - j - 1))) break;
+      scanned = k;
+      if (k == j + 1 || k >= n || t[k] != ' ' || !rulesOf(t.substr(j + 1, k - j - 1), rules)) break;
       words.push_back(t.substr(j + 1, k - j - 1));
       j = k;
     }
     if (words.empty() || !starts.Is(i)) {
-      ++i;
+      // The bytes up to `scanned` hold no space but the one at i (and those ending stop words).
+      i = words.empty() ? std::max(i + 1, scanned) : i + 1;
       continue;
     }
-    gone.assign(words.size(), false);
-    for (const auto& rule : step.rules) {
-      const ByteView w = ByteView(rule.first).substr(1, rule.first.size() - 2);
-      bool spaceFree = true;  // the space before the next word that is still there
-      for (std::size_t k = 0; k < words.size(); ++k) {
-        if (gone[k]) continue;
-        if (spaceFree && words[k] == w) {
-          gone[k] = true;
-          spaceFree = false;  // its space after went with it
-        } else {
-          spaceFree = true;
+    gone.assign(words.size(), 0);
+    if (words.size() == 1) {
+      gone[0] = 1;  // a lone stop word between spaces: its rule takes it
+    } else {
+      std::sort(rules.begin(), rules.end());
+      rules.erase(std::unique(rules.begin(), rules.end()), rules.end());
+      for (int r : rules) {
+        const ByteText& from = step.rules[static_cast<std::size_t>(r)].first;
+        const ByteView w = ByteView(from).substr(1, from.size() - 2);
+        bool spaceFree = true;  // the space before the next word that is still there
+        for (std::size_t k = 0; k < words.size(); ++k) {
+          if (gone[k]) continue;
+          if (spaceFree && words[k] == w) {
+            gone[k] = 1;
+            spaceFree = false;  // its space after went with it
+          } else {
+            spaceFree = true;
+          }
         }
       }
     }
