@@ -115,30 +115,78 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
   ByteText out;
   std::size_t i = 0, copyFrom = 0;
   bool changed = false;
-  while (true) {
-    const unsigned char* opens = step.opens.data();
-    while (i < n && opens[p[i]] == 0) ++i;
-    if (i >= n) break;
-    if (!starts.Is(i)) {
-      ++i;
-      continue;
-    }
-    bool matched = false;
-    for (int r : step.byFirstByte[p[i]]) {
-      const ByteText& from = step.rules[r].first;
-      if (n - i >= from.size() && SameRest(t.data() + i, from)) {
-        if (!changed) out.reserve(n + n / 8);
-        changed = true;
-        Append(out, t, copyFrom, i);
-        out.append(step.rules[r].second);
-        i += from.size();
-        copyFrom = i;
-        starts.Known(i);
-        matched = true;
-        break;
+  // Replaces the match of rule r at i and goes on after it.
+  auto replace = [&](int r) {
+    if (!changed) out.reserve(n + n / 8);
+    changed = true;
+    Append(out, t, copyFrom, i);
+    out.append(step.rules[static_cast<std::size_t>(r)].second);
+    i += step.rules[static_cast<std::size_t>(r)].first.size();
+    copyFrom = i;
+    starts.Known(i);
+  };
+  if (!step.anchors.empty()) {
+    // Each rule's next candidate: the next place where its anchor byte stands at its offset.
+    // The smallest candidate is the next place where some rule can match; the rules that have
+    // it are tried there in order, as the one-by-one scan would.
+    const std::size_t count = step.rules.size();
+    std::size_t next[kMaxAnchoredRules];
+    auto advance = [&](std::size_t r, std::size_t from) {
+      const RulePass::Step::Anchor& a = step.anchors[r];
+      const std::size_t len = step.rules[r].first.size();
+      if (n < len || from > n - len) {
+        next[r] = ByteView::npos;
+        return;
+      }
+      const void* hit = std::memchr(p + from + a.offset, a.byte, n - len - from + 1);
+      next[r] = hit == nullptr ? ByteView::npos
+                               : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p) - a.offset;
+    };
+    for (std::size_t r = 0; r < count; ++r) advance(r, 0);
+    while (true) {
+      std::size_t h = ByteView::npos;
+      for (std::size_t r = 0; r < count; ++r) h = std::min(h, next[r]);
+      if (h == ByteView::npos) break;
+      i = h;
+      int matched = -1;
+      if (starts.Is(h)) {
+        for (std::size_t r = 0; r < count && matched < 0; ++r) {
+          const ByteText& from = step.rules[r].first;
+          if (next[r] == h && std::memcmp(t.data() + h, from.data(), from.size()) == 0) {
+            matched = static_cast<int>(r);
+          }
+        }
+      }
+      if (matched >= 0) replace(matched);
+      const std::size_t resume = matched >= 0 ? i : h + 1;
+      for (std::size_t r = 0; r < count; ++r) {
+        if (next[r] < resume) advance(r, resume);
       }
     }
-    if (!matched) ++i;
+    i = n;
+  } else {
+    while (true) {
+      const unsigned char* opens = step.opens.data();
+      while (i < n && opens[p[i]] == 0) ++i;
+      if (i >= n) break;
+      if (!starts.Is(i)) {
+        ++i;
+        continue;
+      }
+      int matched = -1;
+      for (int r : step.byFirstByte[p[i]]) {
+        const ByteText& from = step.rules[static_cast<std::size_t>(r)].first;
+        if (n - i >= from.size() && SameRest(t.data() + i, from)) {
+          matched = r;
+          break;
+        }
+      }
+      if (matched >= 0) {
+        replace(matched);
+      } else {
+        ++i;
+      }
+    }
   }
   // A rule of one byte drops a lone first byte at the end.
   const std::size_t end =
@@ -159,7 +207,8 @@ ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
     const void* hit = std::memchr(t.data() + i, x[0], n - i);
     if (hit == nullptr) break;
     i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
-    if (t.substr(i, x.size()) != x || !starts.Is(i)) {
+    // Only a run of two or more can shrink.
+    if (t.substr(i, x.size()) != x || t.substr(i + x.size(), x.size()) != x || !starts.Is(i)) {
       ++i;
       continue;
     }
@@ -345,6 +394,18 @@ RulePass::RulePass(const GbkRules& rules) {
           step.byFirstByte[static_cast<unsigned char>(from[0])].push_back(static_cast<int>(r));
           step.opens[static_cast<unsigned char>(from[0])] = 1;
           if (from.size() == 1) step.dropsLoneLeadByte = true;
+        }
+        // Rules anchored on ASCII bytes are found by jumping between their anchors; rules of
+        // bytes of 0x80 or more (Chinese punctuation shares its first bytes) by the byte table.
+        std::vector<Step::Anchor> anchors;
+        for (const auto& rule : step.rules) {
+          const std::size_t offset = RareByteOffset(rule.first);
+          anchors.push_back({offset, static_cast<unsigned char>(rule.first[offset])});
+          if (anchors.back().byte >= 0x80) break;
+        }
+        if (step.rules.size() <= kMaxAnchoredRules && anchors.size() == step.rules.size() &&
+            anchors.back().byte < 0x80) {
+          step.anchors = std::move(anchors);
         }
       }
     }

@@ -56,6 +56,9 @@ ByteText ApplyRules(ByteText text, const GbkRules& rules);
 //   such words between single spaces can change, and each stretch is run through those rules
 //   on its own.
 // Every other rule is a pass of its own (ReplaceText).
+// A pass that looks for its rules by their anchor bytes takes at most this many rules.
+inline constexpr std::size_t kMaxAnchoredRules = 12;
+
 class RulePass {
  public:
   explicit RulePass(const GbkRules& rules);
@@ -74,6 +77,13 @@ class RulePass {
     // kStopWords: the rules whose word begins with b.
     std::vector<std::vector<int>> byFirstByte;
     std::vector<unsigned char> opens;  // kTogether: 1 when some rule's from-text begins with b
+    // kTogether, when every rule has an ASCII byte to look for (else empty): rule r can match
+    // at i only where byte anchors[r].byte stands at i + anchors[r].offset.
+    struct Anchor {
+      std::size_t offset;
+      unsigned char byte;
+    };
+    std::vector<Anchor> anchors;
     std::vector<std::uint16_t> stopWordLengths;  // kStopWords: bit k set for a word of k bytes
     bool dropsLoneLeadByte = false;  // a rule of one byte: a lone first byte at the end goes
     int halvings = 0;                // kRuns: how many times each run is halved
