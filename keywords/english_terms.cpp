@@ -1,10 +1,10 @@
 #include "keywords/english_terms.h"
 
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "keywords/keyword_ranking.h"
@@ -48,13 +48,27 @@ std::size_t NextSeparator(ByteView text, std::size_t from) {
   return text.size();
 }
 
+// EndsWith compares the last bytes of `word` with `suffix`, from the end: most words differ in
+// their last byte already.
+inline bool EndsWith(std::string_view word, std::string_view suffix) {
+  if (word.size() < suffix.size()) return false;
+  const char* w = word.data() + word.size() - suffix.size();
+  for (std::size_t k = suffix.size(); k > 0; --k) {
+    if (w[k - 1] != suffix[k - 1]) return false;
+  }
+  return true;
+}
+
 // StrippedView is StripSuffix of `word` as a view: of `word` itself, or of a text kept in
 // `changed` when a rule appends.
 std::string_view StrippedView(std::string_view word, std::deque<std::string>& changed) {
+  if (word.empty()) return word;
+  const char last = word.back();
+  if (last != 's' && last != 'y' && last != 'g') return word;  // no suffix ends otherwise
   const auto* p = reinterpret_cast<const unsigned char*>(word.data());
   for (const SuffixRule& rule : kSuffixRules) {
     const std::size_t m = rule.suffix.size();
-    if (word.size() < m || word.substr(word.size() - m) != rule.suffix) continue;
+    if (!EndsWith(word, rule.suffix)) continue;
     // The suffix counts only when it begins on a character start of the word.
     const std::size_t at = word.size() - m;
     std::size_t q = at;
@@ -67,6 +81,64 @@ std::string_view StrippedView(std::string_view word, std::deque<std::string>& ch
   }
   return word;
 }
+
+// WordCounts counts words (views that outlive it) in the order of their first occurrence, in an
+// open-addressing table: no allocation per word, one hash of the word's bytes.
+class WordCounts {
+ public:
+  explicit WordCounts(std::size_t expected) {
+    std::size_t size = 64;
+    while (size < expected * 2) size *= 2;
+    slots_.assign(size, -1);
+  }
+  void Add(std::string_view w) {
+    std::size_t at = Hash(w) & (slots_.size() - 1);
+    while (true) {
+      const int e = slots_[at];
+      if (e < 0) break;
+      if (entries_[static_cast<std::size_t>(e)].word == w) {
+        ++entries_[static_cast<std::size_t>(e)].count;
+        return;
+      }
+      at = (at + 1) & (slots_.size() - 1);
+    }
+    slots_[at] = static_cast<int>(entries_.size());
+    entries_.push_back({w, 1});
+    if (entries_.size() * 2 > slots_.size()) Grow();
+  }
+  struct Entry {
+    std::string_view word;
+    int count;
+  };
+  // The words in the order of their first occurrence, with their counts.
+  const std::vector<Entry>& Entries() const { return entries_; }
+
+ private:
+  static std::size_t Hash(std::string_view w) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ w.size();
+    std::size_t k = 0;
+    for (; k + 8 <= w.size(); k += 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, w.data() + k, 8);
+      h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, w.data() + k, w.size() - k);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+  void Grow() {
+    std::vector<int> bigger(slots_.size() * 2, -1);
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+      std::size_t at = Hash(entries_[e].word) & (bigger.size() - 1);
+      while (bigger[at] >= 0) at = (at + 1) & (bigger.size() - 1);
+      bigger[at] = static_cast<int>(e);
+    }
+    slots_ = std::move(bigger);
+  }
+  std::vector<int> slots_;
+  std::vector<Entry> entries_;
+};
 
 void Finish(Workspace& ws) {
   ws.controls.WriteControlText(Control::标签2, ConcatTexts({NumberToText(0), "%"}));
@@ -93,37 +165,32 @@ void ExtractEnglishTerms(Workspace& ws) {
   WorkTable& table = ws.keywordTable;
   table.DeleteAllRows();
   // The words are views of the working text, cut where SplitText cuts it; a stripped word is a
-  // shorter view, except for "ies" -> "y", whose words are kept apart.
+  // shorter view, except for "ies" -> "y", whose words are kept apart. A word's count is its
+  // number of occurrences before the last position of the list, so each word is counted when
+  // the next one is found; words are judged in the order of their first occurrence there.
   const ByteView text = ws.workingText;
-  std::vector<std::string_view> words;
   std::deque<std::string> changed;
-  words.reserve(text.size() / 6 + 1);
+  WordCounts counts(text.size() / 64 + 16);
+  std::string_view pending;  // the word before the current one
+  std::size_t position = 0;  // pending's 0-based position in the list
+  bool havePending = false;
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = NextSeparator(text, start);
-    const std::string_view w = text.substr(start, end - start);
-    words.push_back(StrippedView(w, changed));
+    const std::string_view w = StrippedView(text.substr(start, end - start), changed);
+    if (havePending) {
+      if (!pending.empty()) counts.Add(pending);
+      if ((position & 0x3FFF) == 0) ws.YieldToWindow();  // a look at the clock every 16,384 words
+      ++position;
+    }
+    pending = w;
+    havePending = true;
     if (end >= text.size()) break;
     start = end + 1;
   }
-  // A word's count is its number of occurrences before the last position of the list; words
-  // are judged in the order of their first occurrence there.
-  const std::size_t counted = words.empty() ? 0 : words.size() - 1;
-  std::unordered_map<std::string_view, int> counts;
-  std::vector<std::string_view> order;
-  counts.reserve(counted / 4 + 16);
-  for (std::size_t p = 0; p < counted; ++p) {
-    const std::string_view w = words[p];
-    if (w.empty()) continue;
-    auto [it, inserted] = counts.try_emplace(w, 0);
-    if (inserted) order.push_back(w);
-    ++it->second;
-    if ((p & 0x3FFF) == 0) ws.YieldToWindow();  // a look at the clock every 16,384 words
-  }
-  for (std::string_view w : order) {
-    const int count = counts[w];
-    if (count >= kMinCount && TextLength(w) >= kMinTermBytes) {
-      table.AppendRow(ByteText(w));
-      table.SetCell(table.RowCount() - 1, 1, NumberToText(count));
+  for (const WordCounts::Entry& e : counts.Entries()) {
+    if (e.count >= kMinCount && TextLength(e.word) >= kMinTermBytes) {
+      table.AppendRow(ByteText(e.word));
+      table.SetCell(table.RowCount() - 1, 1, NumberToText(e.count));
     }
     ws.YieldToWindow();
   }

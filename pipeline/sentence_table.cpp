@@ -1,5 +1,6 @@
 #include "pipeline/sentence_table.h"
 
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
@@ -39,9 +40,10 @@ void CutSentences(Workspace& ws) {
   const ByteView b = ws.workingText;
   std::size_t start = 0;  // first byte of the current segment
   for (std::size_t i = 0; i + 1 < b.size(); ++i) {
-    if (static_cast<unsigned char>(b[i]) != 0xA1 || static_cast<unsigned char>(b[i + 1]) != 0xFE) {
-      continue;
-    }
+    const void* hit = std::memchr(b.data() + i, 0xA1, b.size() - 1 - i);
+    if (hit == nullptr) break;
+    i = static_cast<std::size_t>(static_cast<const char*>(hit) - b.data());
+    if (static_cast<unsigned char>(b[i + 1]) != 0xFE) continue;
     if (i - start >= static_cast<std::size_t>(kMinSentenceBytes)) {
       table.AppendRow(ByteText(b.substr(start, i - start)));
       const int row = table.RowCount() - 1;
@@ -93,6 +95,11 @@ void TrimSentences(Workspace& ws, TextLanguage language) {
   WorkTable& table = ws.sentenceTable;
   const int count = table.RowCount();
   for (int r = 0; r < count; ++r) {
+    // Most English sentences hold no "(" and no "," among their first 20 bytes: nothing to do.
+    if (!chinese) {
+      const ByteView v = table.CellView(r, 0);
+      if (v.find('(') == ByteView::npos && v.substr(0, 20).find(',') == ByteView::npos) continue;
+    }
     ByteText t = table.GetCell(r, 0);
     bool changed = false;
     if (chinese) {
