@@ -325,6 +325,66 @@ ByteText RunSingle(const RulePass::Step& step, const ByteText& text) {
   return ReplaceText(text, step.rules[0].first, step.rules[0].second);
 }
 
+// Rules of whole characters change the text only near the places where one of their from-texts
+// stands in it: every change the list makes lies within the sum of the from-texts' lengths of
+// such a place (each rule can reach at most its from-text's length beyond the changes before
+// it). So the text is cut into windows around those places, widened to character starts and
+// merged where they meet, each window goes through the rules one by one, and the text between
+// the windows stays as it is.
+ByteText RunWindows(const RulePass::Step& step, ByteView t) {
+  const std::size_t n = t.size();
+  const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+  std::vector<std::pair<std::size_t, std::size_t>> places;  // [begin, end) of a from-text
+  for (const RulePass::Step::AnchorGroup& group : step.anchorGroups) {
+    for (std::size_t x = 0; x < n;) {
+      const void* hit = std::memchr(p + x, group.byte, n - x);
+      if (hit == nullptr) break;
+      const auto h = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+      for (const auto& [r, offset] : group.rules) {
+        const ByteText& from = step.rules[r].first;
+        if (h < offset || h - offset + from.size() > n) continue;
+        const std::size_t at = h - offset;
+        if (t[at] == from[0] && std::memcmp(t.data() + at, from.data(), from.size()) == 0) {
+          places.emplace_back(at, at + from.size());
+        }
+      }
+      x = h + 1;
+    }
+  }
+  // A rule of one byte drops a lone first byte at the end: the end needs a window too.
+  if (step.dropsLoneLeadByte && n > 0 && p[n - 1] >= 0x80) places.emplace_back(n - 1, n);
+  if (places.empty()) return ByteText(t);
+  std::sort(places.begin(), places.end());
+  const std::size_t reach = step.windowReach;
+  // The character start at or before x: the place after the last byte below 0x80.
+  auto startBefore = [&](std::size_t x) {
+    while (x > 0 && p[x - 1] >= 0x80) --x;
+    return x;
+  };
+  auto startAfter = [&](std::size_t x) {
+    while (x < n && x > 0 && p[x - 1] >= 0x80) ++x;
+    return x;
+  };
+  ByteText out;
+  out.reserve(n + n / 8);
+  std::size_t copied = 0;  // everything before it is in `out`
+  for (std::size_t k = 0; k < places.size();) {
+    const std::size_t begin = startBefore(places[k].first > reach ? places[k].first - reach : 0);
+    std::size_t end = startAfter(std::min(n, places[k].second + reach));
+    for (++k; k < places.size(); ++k) {
+      const std::size_t nextBegin =
+          startBefore(places[k].first > reach ? places[k].first - reach : 0);
+      if (nextBegin > end) break;
+      end = std::max(end, startAfter(std::min(n, places[k].second + reach)));
+    }
+    Append(out, t, copied, begin);
+    out.append(ApplyRules(ByteText(t.substr(begin, end - begin)), step.rules));
+    copied = end;
+  }
+  Append(out, t, copied, n);
+  return out;
+}
+
 }  // namespace
 
 GbkRules ToGbkRules(std::span<const ReplaceRule> rules) {
@@ -411,6 +471,45 @@ RulePass::RulePass(const GbkRules& rules) {
     }
     steps_.push_back(std::move(step));
   }
+  // Consecutive passes of one rule each, all of whole characters, become one pass of windows.
+  auto whole = [](const Step& step) {
+    const auto& [from, to] = step.rules[0];
+    return step.kind == Step::kSingle && !from.empty() && Characters(from) && Characters(to);
+  };
+  std::vector<Step> merged;
+  for (std::size_t k = 0; k < steps_.size();) {
+    std::size_t end = k;
+    while (end < steps_.size() && whole(steps_[end])) ++end;
+    if (end - k < 2) {
+      merged.push_back(std::move(steps_[k]));
+      ++k;
+      continue;
+    }
+    Step step{};
+    step.kind = Step::kWindows;
+    for (; k < end; ++k) {
+      const auto& rule = steps_[k].rules[0];
+      const std::size_t r = step.rules.size();
+      step.rules.push_back(rule);
+      step.windowReach += rule.first.size();
+      if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
+      const std::size_t offset = RareByteOffset(rule.first);
+      const auto byte = static_cast<unsigned char>(rule.first[offset]);
+      auto group = std::find_if(step.anchorGroups.begin(), step.anchorGroups.end(),
+                                [&](const Step::AnchorGroup& g) { return g.byte == byte; });
+      if (group == step.anchorGroups.end()) {
+        step.anchorGroups.push_back({byte, {}});
+        group = step.anchorGroups.end() - 1;
+      }
+      group->rules.emplace_back(r, offset);
+    }
+    // A margin of one more from-text, for a change that ends a from-text's length away.
+    std::size_t longest = 0;
+    for (const auto& rule : step.rules) longest = std::max(longest, rule.first.size());
+    step.windowReach += longest;
+    merged.push_back(std::move(step));
+  }
+  steps_ = std::move(merged);
 }
 
 ByteText RulePass::Apply(ByteText text) const {
@@ -420,6 +519,7 @@ ByteText RulePass::Apply(ByteText text) const {
       case Step::kRuns: text = RunHalvings(step, text); break;
       case Step::kStopWords: text = RunStopWords(step, text); break;
       case Step::kSingle: text = RunSingle(step, text); break;
+      case Step::kWindows: text = RunWindows(step, text); break;
     }
   }
   return text;

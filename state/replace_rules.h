@@ -54,7 +54,10 @@ ByteText ApplyRules(ByteText text, const GbkRules& rules);
 //   long as k halvings (rounding up) leave it;
 // - stop-word rules " w " -> " " (w up to 15 ASCII bytes without a space): only stretches of
 //   such words between single spaces can change, and each stretch is run through those rules
-//   on its own.
+//   on its own;
+// - consecutive rules that fit none of these, all of whole characters with a from-text: the
+//   text changes only within windows around the places where their from-texts stand, and only
+//   those windows go through the rules one by one.
 // Every other rule is a pass of its own (ReplaceText).
 // A pass that looks for its rules by their anchor bytes takes at most this many rules.
 inline constexpr std::size_t kMaxAnchoredRules = 12;
@@ -71,7 +74,7 @@ class RulePass {
 
   // One pass over the text.
   struct Step {
-    enum Kind { kTogether, kRuns, kStopWords, kSingle } kind;
+    enum Kind { kTogether, kRuns, kStopWords, kWindows, kSingle } kind;
     GbkRules rules;  // the rules of this pass, in order
     // kTogether: the rules to try at a character start whose first byte is b, in order;
     // kStopWords: the rules whose word begins with b.
@@ -84,6 +87,14 @@ class RulePass {
       unsigned char byte;
     };
     std::vector<Anchor> anchors;
+    // kWindows: the rules (index, offset of the anchor) whose from-text holds `byte` there, and
+    // how far around a from-text the rules can change the text.
+    struct AnchorGroup {
+      unsigned char byte;
+      std::vector<std::pair<std::size_t, std::size_t>> rules;
+    };
+    std::vector<AnchorGroup> anchorGroups;
+    std::size_t windowReach = 0;
     std::vector<std::uint16_t> stopWordLengths;  // kStopWords: bit k set for a word of k bytes
     bool dropsLoneLeadByte = false;  // a rule of one byte: a lone first byte at the end goes
     int halvings = 0;                // kRuns: how many times each run is halved
