@@ -199,6 +199,10 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
 ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
   const ByteView x = step.rules[0].second;
   const std::size_t n = t.size();
+  // Whether X stands at `at` (X is one character, one or two bytes).
+  auto isX = [&](std::size_t at) {
+    return at + x.size() <= n && t[at] == x[0] && (x.size() == 1 || t[at + 1] == x[1]);
+  };
   CharStarts starts(t);
   ByteText out;
   std::size_t i = 0, copyFrom = 0;
@@ -208,12 +212,20 @@ ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
     if (hit == nullptr) break;
     i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
     // Only a run of two or more can shrink.
-    if (t.substr(i, x.size()) != x || t.substr(i + x.size(), x.size()) != x || !starts.Is(i)) {
+    if (!isX(i)) {
+      ++i;
+      continue;
+    }
+    if (!isX(i + x.size())) {
+      i += x.size() == 1 ? 2 : 1;  // a lone one-byte X: no run starts right after it
+      continue;
+    }
+    if (!starts.Is(i)) {
       ++i;
       continue;
     }
     std::size_t run = 0, end = i;
-    while (t.substr(end, x.size()) == x) {
+    while (isX(end)) {
       ++run;
       end += x.size();
     }
@@ -262,9 +274,11 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
   std::size_t i = 0, copyFrom = 0;
   bool changed = false;
   while (i < n) {
-    const void* hit = std::memchr(t.data() + i, ' ', n - i);
-    if (hit == nullptr) break;
-    i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    if (t[i] != ' ') {
+      const void* hit = std::memchr(t.data() + i, ' ', n - i);
+      if (hit == nullptr) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    }
     // A stretch of stop words from the space at i, when that space starts a character.
     words.clear();
     rules.clear();
