@@ -1,6 +1,5 @@
 #include "keywords/english_terms.h"
 
-#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -10,6 +9,7 @@
 #include "keywords/keyword_ranking.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
+#include "text/view_index.h"
 
 namespace sumvelo {
 namespace {
@@ -82,64 +82,6 @@ std::string_view StrippedView(std::string_view word, std::deque<std::string>& ch
   return word;
 }
 
-// WordCounts counts words (views that outlive it) in the order of their first occurrence, in an
-// open-addressing table: no allocation per word, one hash of the word's bytes.
-class WordCounts {
- public:
-  explicit WordCounts(std::size_t expected) {
-    std::size_t size = 64;
-    while (size < expected * 2) size *= 2;
-    slots_.assign(size, -1);
-  }
-  void Add(std::string_view w) {
-    std::size_t at = Hash(w) & (slots_.size() - 1);
-    while (true) {
-      const int e = slots_[at];
-      if (e < 0) break;
-      if (entries_[static_cast<std::size_t>(e)].word == w) {
-        ++entries_[static_cast<std::size_t>(e)].count;
-        return;
-      }
-      at = (at + 1) & (slots_.size() - 1);
-    }
-    slots_[at] = static_cast<int>(entries_.size());
-    entries_.push_back({w, 1});
-    if (entries_.size() * 2 > slots_.size()) Grow();
-  }
-  struct Entry {
-    std::string_view word;
-    int count;
-  };
-  // The words in the order of their first occurrence, with their counts.
-  const std::vector<Entry>& Entries() const { return entries_; }
-
- private:
-  static std::size_t Hash(std::string_view w) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ w.size();
-    std::size_t k = 0;
-    for (; k + 8 <= w.size(); k += 8) {
-      std::uint64_t chunk;
-      std::memcpy(&chunk, w.data() + k, 8);
-      h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
-    }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, w.data() + k, w.size() - k);
-    h = (h ^ tail) * 0x94D049BB133111EBull;
-    return static_cast<std::size_t>(h ^ (h >> 31));
-  }
-  void Grow() {
-    std::vector<int> bigger(slots_.size() * 2, -1);
-    for (std::size_t e = 0; e < entries_.size(); ++e) {
-      std::size_t at = Hash(entries_[e].word) & (bigger.size() - 1);
-      while (bigger[at] >= 0) at = (at + 1) & (bigger.size() - 1);
-      bigger[at] = static_cast<int>(e);
-    }
-    slots_ = std::move(bigger);
-  }
-  std::vector<int> slots_;
-  std::vector<Entry> entries_;
-};
-
 void Finish(Workspace& ws) {
   ws.controls.WriteControlText(Control::标签2, ConcatTexts({NumberToText(0), "%"}));
   RankAndShowKeywords(ws, -1);
@@ -170,7 +112,8 @@ void ExtractEnglishTerms(Workspace& ws) {
   // the next one is found; words are judged in the order of their first occurrence there.
   const ByteView text = ws.workingText;
   std::deque<std::string> changed;
-  WordCounts counts(text.size() / 64 + 16);
+  ViewIndex words(text.size() / 64 + 16);  // the words in the order of their first occurrence
+  std::vector<int> counts;
   std::string_view pending;  // the word before the current one
   std::size_t position = 0;  // pending's 0-based position in the list
   bool havePending = false;
@@ -178,7 +121,11 @@ void ExtractEnglishTerms(Workspace& ws) {
     const std::size_t end = NextSeparator(text, start);
     const std::string_view w = StrippedView(text.substr(start, end - start), changed);
     if (havePending) {
-      if (!pending.empty()) counts.Add(pending);
+      if (!pending.empty()) {
+        const std::size_t k = words.Add(pending);
+        if (k == counts.size()) counts.push_back(0);
+        ++counts[k];
+      }
       if ((position & 0x3FFF) == 0) ws.YieldToWindow();  // a look at the clock every 16,384 words
       ++position;
     }
@@ -187,10 +134,10 @@ void ExtractEnglishTerms(Workspace& ws) {
     if (end >= text.size()) break;
     start = end + 1;
   }
-  for (const WordCounts::Entry& e : counts.Entries()) {
-    if (e.count >= kMinCount && TextLength(e.word) >= kMinTermBytes) {
-      table.AppendRow(ByteText(e.word));
-      table.SetCell(table.RowCount() - 1, 1, NumberToText(e.count));
+  for (std::size_t k = 0; k < words.Size(); ++k) {
+    if (counts[k] >= kMinCount && TextLength(words.Text(k)) >= kMinTermBytes) {
+      table.AppendRow(ByteText(words.Text(k)));
+      table.SetCell(table.RowCount() - 1, 1, NumberToText(counts[k]));
     }
     ws.YieldToWindow();
   }

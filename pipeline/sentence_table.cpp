@@ -2,11 +2,11 @@
 
 #include <cstring>
 #include <string_view>
-#include <unordered_set>
 
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
+#include "text/view_index.h"
 
 namespace sumvelo {
 namespace {
@@ -67,13 +67,13 @@ void SplitSentencesLiteral(Workspace& ws) {
 }
 
 void BlankRepeatedSentences(WorkTable& sentences) {
-  std::unordered_set<std::string_view> seen;
+  ViewIndex seen(static_cast<std::size_t>(sentences.RowCount()));
   std::vector<int> repeats;
-  seen.reserve(static_cast<std::size_t>(sentences.RowCount()));
   for (int r = 0; r < sentences.RowCount(); ++r) {
     const ByteView text = sentences.CellView(r, 0);
     if (text.empty()) continue;  // an empty row blanks nothing and cannot be blanked further
-    if (!seen.insert(text).second) repeats.push_back(r);
+    const std::size_t before = seen.Size();
+    if (seen.Add(text) < before) repeats.push_back(r);
   }
   for (int r : repeats) sentences.SetCell(r, 0, ByteText());
 }
