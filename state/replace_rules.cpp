@@ -89,7 +89,16 @@ class CharStarts {
   explicit CharStarts(ByteView t) : p_(reinterpret_cast<const unsigned char*>(t.data())) {}
   bool Is(std::size_t h) {
     std::size_t q = h;
-    while (q > start_ && p_[q - 1] >= 0x80) --q;
+    const std::size_t stop = h - start_ > 4 ? h - 4 : start_;
+    while (q > stop && p_[q - 1] >= 0x80) --q;
+    if (q == stop && q > start_) {
+      // A long run of bytes of 0x80 or more (Chinese text): stepping over characters from the
+      // last known start is quicker than counting bytes back.
+      while (start_ < h) start_ += p_[start_] >= 0x80 ? 2 : 1;
+      const bool yes = start_ == h;
+      if (!yes) start_ = h - 1;
+      return yes;
+    }
     const bool yes = (h - q) % 2 == 0;
     start_ = yes ? h : h - 1;
     return yes;
@@ -165,28 +174,37 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
     }
     i = n;
   } else {
-    while (true) {
-      const unsigned char* opens = step.opens.data();
-      while (i < n && opens[p[i]] == 0) ++i;
-      if (i >= n) break;
-      if (!starts.Is(i)) {
-        ++i;
-        continue;
-      }
-      int matched = -1;
-      for (int r : step.byFirstByte[p[i]]) {
-        const ByteText& from = step.rules[static_cast<std::size_t>(r)].first;
-        if (n - i >= from.size() && SameRest(t.data() + i, from)) {
-          matched = r;
-          break;
+    // Rules of bytes of 0x80 or more: step from character to character, trying the rules at
+    // those whose first two bytes some rule begins with.
+    const unsigned char* opens = step.opens.data();
+    while (i < n) {
+      const unsigned char b = p[i];
+      if (opens[b] != 0 && (i + 1 == n || step.SecondByteFits(b, p[i + 1]))) {
+        int matched = -1;
+        for (int r : step.byFirstByte[b]) {
+          const ByteText& from = step.rules[static_cast<std::size_t>(r)].first;
+          if (n - i >= from.size() && SameRest(t.data() + i, from)) {
+            matched = r;
+            break;
+          }
+        }
+        if (matched >= 0) {
+          replace(matched);  // whole characters: i is a character start again
+          continue;
         }
       }
-      if (matched >= 0) {
-        replace(matched);
-      } else {
-        ++i;
-      }
+      i += b >= 0x80 ? 2 : 1;
     }
+    // A rule of one byte drops a lone first byte at the end.
+    const bool lone = i == n + 1;
+    if (step.dropsLoneLeadByte && lone) {
+      if (!changed) return ByteText(t.substr(0, n - 1));
+      Append(out, t, copyFrom, n - 1);
+      return out;
+    }
+    if (!changed) return ByteText(t);
+    Append(out, t, copyFrom, n);
+    return out;
   }
   // A rule of one byte drops a lone first byte at the end.
   const std::size_t end =
@@ -468,6 +486,15 @@ RulePass::RulePass(const GbkRules& rules) {
           step.byFirstByte[static_cast<unsigned char>(from[0])].push_back(static_cast<int>(r));
           step.opens[static_cast<unsigned char>(from[0])] = 1;
           if (from.size() == 1) step.dropsLoneLeadByte = true;
+        }
+        step.secondBytes.assign(256 * 4, 0);
+        for (const auto& rule : step.rules) {
+          const auto first = static_cast<unsigned char>(rule.first[0]);
+          for (int b = 0; b < 256; ++b) {
+            if (rule.first.size() == 1 || static_cast<unsigned char>(rule.first[1]) == b) {
+              step.secondBytes[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
+            }
+          }
         }
         // Rules anchored on ASCII bytes are found by jumping between their anchors; rules of
         // bytes of 0x80 or more (Chinese punctuation shares its first bytes) by the byte table.

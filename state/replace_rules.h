@@ -80,6 +80,12 @@ class RulePass {
     // kStopWords: the rules whose word begins with b.
     std::vector<std::vector<int>> byFirstByte;
     std::vector<unsigned char> opens;  // kTogether: 1 when some rule's from-text begins with b
+    // kTogether: bit 256 * b + c set when some rule's from-text begins with bytes b, c (or is
+    // the one byte b).
+    std::vector<std::uint64_t> secondBytes;
+    bool SecondByteFits(unsigned char b, unsigned char c) const {
+      return (secondBytes[b * 4 + c / 64] >> (c % 64)) & 1;
+    }
     // kTogether, when every rule has an ASCII byte to look for (else empty): rule r can match
     // at i only where byte anchors[r].byte stands at i + anchors[r].offset.
     struct Anchor {
