@@ -78,29 +78,20 @@ inline bool SameRest(const char* at, ByteView what) {
   return true;
 }
 
-// CharStarts tells, for positions that never decrease, whether each is a character start,
-// without walking the text character by character. A position right after a byte below 0x80 is
-// a character start (that byte ended a character, as a one-byte one or as a second byte); inside
-// a run of bytes of 0x80 or more that begins on a character start, the characters pair up. So
-// the parity of the bytes of 0x80 or more just before a position, back to the last byte below
-// 0x80 or to a start already known, decides.
+// CharStarts tells, for positions that never decrease, whether each is a character start. A
+// position right after a byte below 0x80 is one (that byte ended a character, as a one-byte
+// one or as a second byte); elsewhere the characters are stepped over from the last start known.
 class CharStarts {
  public:
   explicit CharStarts(ByteView t) : p_(reinterpret_cast<const unsigned char*>(t.data())) {}
   bool Is(std::size_t h) {
-    std::size_t q = h;
-    const std::size_t stop = h - start_ > 4 ? h - 4 : start_;
-    while (q > stop && p_[q - 1] >= 0x80) --q;
-    if (q == stop && q > start_) {
-      // A long run of bytes of 0x80 or more (Chinese text): stepping over characters from the
-      // last known start is quicker than counting bytes back.
-      while (start_ < h) start_ += p_[start_] >= 0x80 ? 2 : 1;
-      const bool yes = start_ == h;
-      if (!yes) start_ = h - 1;
-      return yes;
+    if (h == start_ || p_[h - 1] < 0x80) {
+      start_ = h;
+      return true;
     }
-    const bool yes = (h - q) % 2 == 0;
-    start_ = yes ? h : h - 1;
+    while (start_ < h) start_ += p_[start_] >= 0x80 ? 2 : 1;
+    const bool yes = start_ == h;
+    if (!yes) start_ = h - 1;
     return yes;
   }
   // Known records that `s` (not before any position asked about) is a character start.

@@ -50,22 +50,16 @@ int Rarity(unsigned char b) {
 
 // IsStartFrom tells whether `h` is a character start, given `start`, a character start at or
 // before h, and moves `start` to the character start at or just before h. A byte below 0x80
-// ends a character (alone or as a second byte), and after it or after `start` the bytes of 0x80
-// or more pair up; so the parity of those just before h decides, without a walk from `start`.
-// Far from any byte below 0x80 (Chinese text) stepping forward over characters is quicker, so
-// a long run of such bytes is walked from `start` instead.
+// ends a character (alone or as a second byte), so a position right after one is a start;
+// otherwise the characters are stepped over from `start`.
 inline bool IsStartFrom(ByteView text, std::size_t& start, std::size_t h) {
-  std::size_t q = h;
-  const std::size_t stop = h - start > 4 ? h - 4 : start;
-  while (q > stop && IsLeadByte(At(text, q - 1))) --q;
-  if (q == stop && q > start) {
-    while (start < h) start += IsLeadByte(At(text, start)) ? 2 : 1;
-    const bool yes = start == h;
-    if (!yes) start = h - 1;
-    return yes;
+  if (h == start || !IsLeadByte(At(text, h - 1))) {
+    start = h;
+    return true;
   }
-  const bool yes = (h - q) % 2 == 0;
-  start = yes ? h : h - 1;
+  while (start < h) start += IsLeadByte(At(text, start)) ? 2 : 1;
+  const bool yes = start == h;
+  if (!yes) start = h - 1;
   return yes;
 }
 
