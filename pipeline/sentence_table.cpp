@@ -95,10 +95,16 @@ void TrimSentences(Workspace& ws, TextLanguage language) {
   WorkTable& table = ws.sentenceTable;
   const int count = table.RowCount();
   for (int r = 0; r < count; ++r) {
-    // Most English sentences hold no "(" and no "," among their first 20 bytes: nothing to do.
-    if (!chinese) {
+    // Most sentences hold no bracket and no comma early on: their bytes alone show that none
+    // of the finds below can succeed.
+    {
       const ByteView v = table.CellView(r, 0);
-      if (v.find('(') == ByteView::npos && v.substr(0, 20).find(',') == ByteView::npos) continue;
+      const bool quiet = chinese ? v.find(kOpen) == ByteView::npos &&
+                                       v.find('(') == ByteView::npos &&
+                                       v.substr(0, 10).find(kComma) == ByteView::npos
+                                 : v.find('(') == ByteView::npos &&
+                                       v.substr(0, 20).find(',') == ByteView::npos;
+      if (quiet) continue;
     }
     ByteText t = table.GetCell(r, 0);
     bool changed = false;
