@@ -165,37 +165,31 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
     }
     i = n;
   } else {
-    // Rules of bytes of 0x80 or more: step from character to character, trying the rules at
-    // those whose first two bytes some rule begins with.
+    // Rules of bytes of 0x80 or more: skip to the next byte some rule begins with, and try the
+    // rules there when the two bytes fit one and it starts a character.
     const unsigned char* opens = step.opens.data();
-    while (i < n) {
+    while (true) {
+      while (i < n && opens[p[i]] == 0) ++i;
+      if (i >= n) break;
       const unsigned char b = p[i];
-      if (opens[b] != 0 && (i + 1 == n || step.SecondByteFits(b, p[i + 1]))) {
-        int matched = -1;
-        for (int r : step.byFirstByte[b]) {
-          const ByteText& from = step.rules[static_cast<std::size_t>(r)].first;
-          if (n - i >= from.size() && SameRest(t.data() + i, from)) {
-            matched = r;
-            break;
-          }
-        }
-        if (matched >= 0) {
-          replace(matched);  // whole characters: i is a character start again
-          continue;
+      if ((i + 1 < n && !step.SecondByteFits(b, p[i + 1])) || !starts.Is(i)) {
+        ++i;
+        continue;
+      }
+      int matched = -1;
+      for (int r : step.byFirstByte[b]) {
+        const ByteText& from = step.rules[static_cast<std::size_t>(r)].first;
+        if (n - i >= from.size() && SameRest(t.data() + i, from)) {
+          matched = r;
+          break;
         }
       }
-      i += b >= 0x80 ? 2 : 1;
+      if (matched >= 0) {
+        replace(matched);
+      } else {
+        i += b >= 0x80 ? 2 : 1;  // a character start: the whole character is no match
+      }
     }
-    // A rule of one byte drops a lone first byte at the end.
-    const bool lone = i == n + 1;
-    if (step.dropsLoneLeadByte && lone) {
-      if (!changed) return ByteText(t.substr(0, n - 1));
-      Append(out, t, copyFrom, n - 1);
-      return out;
-    }
-    if (!changed) return ByteText(t);
-    Append(out, t, copyFrom, n);
-    return out;
   }
   // A rule of one byte drops a lone first byte at the end.
   const std::size_t end =
@@ -343,6 +337,11 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
   Append(out, t, copyFrom, n);
   return out;
 }
+
+// AsciiAnchor: the rarest byte of `from` is below 0x80. Windows are cut at bytes below 0x80,
+// which Chinese text holds few of, so rules looked for by bytes of 0x80 or more keep their own
+// passes.
+bool AsciiAnchor(ByteView from) { return static_cast<unsigned char>(from[RareByteOffset(from)]) < 0x80; }
 
 ByteText RunSingle(const RulePass::Step& step, const ByteText& text) {
   return ReplaceText(text, step.rules[0].first, step.rules[0].second);
@@ -511,7 +510,7 @@ RulePass::RulePass(const GbkRules& rules) {
   std::vector<Step> merged;
   for (std::size_t k = 0; k < steps_.size();) {
     std::size_t end = k;
-    while (end < steps_.size() && whole(steps_[end])) ++end;
+    while (end < steps_.size() && whole(steps_[end]) && AsciiAnchor(steps_[end].rules[0].first)) ++end;
     if (end - k < 2) {
       merged.push_back(std::move(steps_[k]));
       ++k;

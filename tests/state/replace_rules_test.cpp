@@ -127,7 +127,7 @@ TEST(RulePass, FusesTheStagesLists) {
   const Case cases[] = {
       {ChineseNormalizationRules(), 7},
       {EnglishNormalizationRules(), 8},
-      {ChineseTermTextRules(), 6},
+      {ChineseTermTextRules(), 7},
       {EnglishTermTextRules(), 7},
   };
   for (const Case& c : cases) {
