@@ -268,7 +268,6 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
     }
     return any;
   };
-  auto isWordByte = [](unsigned char b) { return b > ' ' && b < 0x80; };
   CharStarts starts(t);
   ByteText out;
   std::vector<ByteView> words;
@@ -288,11 +287,14 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
     std::size_t j = i;  // the space after the last stop word so far
     std::size_t scanned = i + 1;  // no space lies between i and here
     while (true) {
-      std::size_t k = j + 1;
-      while (k < n && isWordByte(static_cast<unsigned char>(t[k]))) ++k;
+      // The bytes up to the next space; a stop word only if they spell one (whose bytes are
+      // all word bytes, so no other byte needs a look).
+      const std::size_t from = j + 1;
+      const void* hit = from < n ? std::memchr(t.data() + from, ' ', n - from) : nullptr;
+      const std::size_t k = hit == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
       scanned = k;
-      if (k == j + 1 || k >= n || t[k] != ' ' || !rulesOf(t.substr(j + 1, k - j - 1), rules)) break;
-      words.push_back(t.substr(j + 1, k - j - 1));
+      if (k == from || k >= n || !rulesOf(t.substr(from, k - from), rules)) break;
+      words.push_back(t.substr(from, k - from));
       j = k;
     }
     if (words.empty() || !starts.Is(i)) {
