@@ -259,9 +259,9 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
     const auto first = static_cast<unsigned char>(w[0]);
     if (w.size() > 15 || (step.stopWordLengths[first] & (1u << w.size())) == 0) return false;
     bool any = false;
-    for (int r : step.byFirstByte[first]) {
+    for (int r : step.byFirstByte[first * 16 + w.size()]) {
       const ByteText& from = step.rules[r].first;
-      if (from.size() == w.size() + 2 && SameRest(from.data() + 1, w)) {
+      if (SameRest(from.data() + 1, w)) {
         into.push_back(r);
         any = true;
       }
@@ -435,12 +435,12 @@ RulePass::RulePass(const GbkRules& rules) {
     } else if (at + 1 < rules.size() && IsStopWordRule(rules[at]) && IsStopWordRule(rules[at + 1])) {
       step.kind = Step::kStopWords;
       while (at < rules.size() && IsStopWordRule(rules[at])) step.rules.push_back(rules[at++]);
-      step.byFirstByte.resize(256);
+      step.byFirstByte.resize(256 * 16);
       step.stopWordLengths.assign(256, 0);
       for (std::size_t r = 0; r < step.rules.size(); ++r) {
         const ByteText& from = step.rules[r].first;  // " w "
         const auto first = static_cast<unsigned char>(from[1]);
-        step.byFirstByte[first].push_back(static_cast<int>(r));
+        step.byFirstByte[first * 16 + (from.size() - 2)].push_back(static_cast<int>(r));
         step.stopWordLengths[first] |= static_cast<std::uint16_t>(1u << (from.size() - 2));
       }
     } else {

@@ -77,7 +77,7 @@ class RulePass {
     enum Kind { kTogether, kRuns, kStopWords, kWindows, kSingle } kind;
     GbkRules rules;  // the rules of this pass, in order
     // kTogether: the rules to try at a character start whose first byte is b, in order;
-    // kStopWords: the rules whose word begins with b.
+    // kStopWords: at 16 * b + k, the rules whose word begins with b and has k bytes.
     std::vector<std::vector<int>> byFirstByte;
     std::vector<unsigned char> opens;  // kTogether: 1 when some rule's from-text begins with b
     // kTogether: bit 256 * b + c set when some rule's from-text begins with bytes b, c (or is
