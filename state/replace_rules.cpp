@@ -385,6 +385,7 @@ ByteText RunWindows(const RulePass::Step& step, ByteView t) {
     while (x > 0 && p[x - 1] >= 0x80) --x;
     return x;
   };
+  // The character start at or after x: likewise.
   auto startAfter = [&](std::size_t x) {
     while (x < n && x > 0 && p[x - 1] >= 0x80) ++x;
     return x;

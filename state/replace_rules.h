@@ -55,9 +55,9 @@ ByteText ApplyRules(ByteText text, const GbkRules& rules);
 // - stop-word rules " w " -> " " (w up to 15 ASCII bytes without a space): only stretches of
 //   such words between single spaces can change, and each stretch is run through those rules
 //   on its own;
-// - consecutive rules that fit none of these, all of whole characters with a from-text: the
-//   text changes only within windows around the places where their from-texts stand, and only
-//   those windows go through the rules one by one.
+// - consecutive rules that fit none of these, all of whole characters with a from-text whose
+//   rarest byte is below 0x80: the text changes only within windows around the places where
+//   their from-texts stand, and only those windows go through the rules one by one.
 // Every other rule is a pass of its own (ReplaceText).
 // A pass that looks for its rules by their anchor bytes takes at most this many rules.
 inline constexpr std::size_t kMaxAnchoredRules = 12;
