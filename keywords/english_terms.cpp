@@ -4,12 +4,12 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "keywords/keyword_ranking.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
+#include "text/view_index.h"
 
 namespace sumvelo {
 namespace {
@@ -48,13 +48,27 @@ std::size_t NextSeparator(ByteView text, std::size_t from) {
   return text.size();
 }
 
+// EndsWith compares the last bytes of `word` with `suffix`, from the end: most words differ in
+// their last byte already.
+inline bool EndsWith(std::string_view word, std::string_view suffix) {
+  if (word.size() < suffix.size()) return false;
+  const char* w = word.data() + word.size() - suffix.size();
+  for (std::size_t k = suffix.size(); k > 0; --k) {
+    if (w[k - 1] != suffix[k - 1]) return false;
+  }
+  return true;
+}
+
 // StrippedView is StripSuffix of `word` as a view: of `word` itself, or of a text kept in
 // `changed` when a rule appends.
 std::string_view StrippedView(std::string_view word, std::deque<std::string>& changed) {
+  if (word.empty()) return word;
+  const char last = word.back();
+  if (last != 's' && last != 'y' && last != 'g') return word;  // no suffix ends otherwise
   const auto* p = reinterpret_cast<const unsigned char*>(word.data());
   for (const SuffixRule& rule : kSuffixRules) {
     const std::size_t m = rule.suffix.size();
-    if (word.size() < m || word.substr(word.size() - m) != rule.suffix) continue;
+    if (!EndsWith(word, rule.suffix)) continue;
     // The suffix counts only when it begins on a character start of the word.
     const std::size_t at = word.size() - m;
     std::size_t q = at;
@@ -93,37 +107,37 @@ void ExtractEnglishTerms(Workspace& ws) {
   WorkTable& table = ws.keywordTable;
   table.DeleteAllRows();
   // The words are views of the working text, cut where SplitText cuts it; a stripped word is a
-  // shorter view, except for "ies" -> "y", whose words are kept apart.
+  // shorter view, except for "ies" -> "y", whose words are kept apart. A word's count is its
+  // number of occurrences before the last position of the list, so each word is counted when
+  // the next one is found; words are judged in the order of their first occurrence there.
   const ByteView text = ws.workingText;
-  std::vector<std::string_view> words;
   std::deque<std::string> changed;
-  words.reserve(text.size() / 6 + 1);
+  ViewIndex words(text.size() / 64 + 16);  // the words in the order of their first occurrence
+  std::vector<int> counts;
+  std::string_view pending;  // the word before the current one
+  std::size_t position = 0;  // pending's 0-based position in the list
+  bool havePending = false;
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = NextSeparator(text, start);
-    const std::string_view w = text.substr(start, end - start);
-    words.push_back(StrippedView(w, changed));
+    const std::string_view w = StrippedView(text.substr(start, end - start), changed);
+    if (havePending) {
+      if (!pending.empty()) {
+        const std::size_t k = words.Add(pending);
+        if (k == counts.size()) counts.push_back(0);
+        ++counts[k];
+      }
+      if ((position & 0x3FFF) == 0) ws.YieldToWindow();  // a look at the clock every 16,384 words
+      ++position;
+    }
+    pending = w;
+    havePending = true;
     if (end >= text.size()) break;
     start = end + 1;
   }
-  // A word's count is its number of occurrences before the last position of the list; words
-  // are judged in the order of their first occurrence there.
-  const std::size_t counted = words.empty() ? 0 : words.size() - 1;
-  std::unordered_map<std::string_view, int> counts;
-  std::vector<std::string_view> order;
-  counts.reserve(counted / 4 + 16);
-  for (std::size_t p = 0; p < counted; ++p) {
-    const std::string_view w = words[p];
-    if (w.empty()) continue;
-    auto [it, inserted] = counts.try_emplace(w, 0);
-    if (inserted) order.push_back(w);
-    ++it->second;
-    if ((p & 0x3FFF) == 0) ws.YieldToWindow();  // a look at the clock every 16,384 words
-  }
-  for (std::string_view w : order) {
-    const int count = counts[w];
-    if (count >= kMinCount && TextLength(w) >= kMinTermBytes) {
-      table.AppendRow(ByteText(w));
-      table.SetCell(table.RowCount() - 1, 1, NumberToText(count));
+  for (std::size_t k = 0; k < words.Size(); ++k) {
+    if (counts[k] >= kMinCount && TextLength(words.Text(k)) >= kMinTermBytes) {
+      table.AppendRow(ByteText(words.Text(k)));
+      table.SetCell(table.RowCount() - 1, 1, NumberToText(counts[k]));
     }
     ws.YieldToWindow();
   }

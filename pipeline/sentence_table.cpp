@@ -1,11 +1,12 @@
 #include "pipeline/sentence_table.h"
 
+#include <cstring>
 #include <string_view>
-#include <unordered_set>
 
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
+#include "text/view_index.h"
 
 namespace sumvelo {
 namespace {
@@ -39,9 +40,10 @@ void CutSentences(Workspace& ws) {
   const ByteView b = ws.workingText;
   std::size_t start = 0;  // first byte of the current segment
   for (std::size_t i = 0; i + 1 < b.size(); ++i) {
-    if (static_cast<unsigned char>(b[i]) != 0xA1 || static_cast<unsigned char>(b[i + 1]) != 0xFE) {
-      continue;
-    }
+    const void* hit = std::memchr(b.data() + i, 0xA1, b.size() - 1 - i);
+    if (hit == nullptr) break;
+    i = static_cast<std::size_t>(static_cast<const char*>(hit) - b.data());
+    if (static_cast<unsigned char>(b[i + 1]) != 0xFE) continue;
     if (i - start >= static_cast<std::size_t>(kMinSentenceBytes)) {
       table.AppendRow(ByteText(b.substr(start, i - start)));
       const int row = table.RowCount() - 1;
@@ -65,13 +67,13 @@ void SplitSentencesLiteral(Workspace& ws) {
 }
 
 void BlankRepeatedSentences(WorkTable& sentences) {
-  std::unordered_set<std::string_view> seen;
+  ViewIndex seen(static_cast<std::size_t>(sentences.RowCount()));
   std::vector<int> repeats;
-  seen.reserve(static_cast<std::size_t>(sentences.RowCount()));
   for (int r = 0; r < sentences.RowCount(); ++r) {
     const ByteView text = sentences.CellView(r, 0);
     if (text.empty()) continue;  // an empty row blanks nothing and cannot be blanked further
-    if (!seen.insert(text).second) repeats.push_back(r);
+    const std::size_t before = seen.Size();
+    if (seen.Add(text) < before) repeats.push_back(r);
   }
   for (int r : repeats) sentences.SetCell(r, 0, ByteText());
 }
@@ -93,6 +95,17 @@ void TrimSentences(Workspace& ws, TextLanguage language) {
   WorkTable& table = ws.sentenceTable;
   const int count = table.RowCount();
   for (int r = 0; r < count; ++r) {
+    // Most sentences hold no bracket and no comma early on: their bytes alone show that none
+    // of the finds below can succeed.
+    {
+      const ByteView v = table.CellView(r, 0);
+      const bool quiet = chinese ? v.find(kOpen) == ByteView::npos &&
+                                       v.find('(') == ByteView::npos &&
+                                       v.substr(0, 10).find(kComma) == ByteView::npos
+                                 : v.find('(') == ByteView::npos &&
+                                       v.substr(0, 20).find(',') == ByteView::npos;
+      if (quiet) continue;
+    }
     ByteText t = table.GetCell(r, 0);
     bool changed = false;
     if (chinese) {

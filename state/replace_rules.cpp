@@ -78,20 +78,20 @@ inline bool SameRest(const char* at, ByteView what) {
   return true;
 }
 
-// CharStarts tells, for positions that never decrease, whether each is a character start,
-// without walking the text character by character. A position right after a byte below 0x80 is
-// a character start (that byte ended a character, as a one-byte one or as a second byte); inside
-// a run of bytes of 0x80 or more that begins on a character start, the characters pair up. So
-// the parity of the bytes of 0x80 or more just before a position, back to the last byte below
-// 0x80 or to a start already known, decides.
+// CharStarts tells, for positions that never decrease, whether each is a character start. A
+// position right after a byte below 0x80 is one (that byte ended a character, as a one-byte
+// one or as a second byte); elsewhere the characters are stepped over from the last start known.
 class CharStarts {
  public:
   explicit CharStarts(ByteView t) : p_(reinterpret_cast<const unsigned char*>(t.data())) {}
   bool Is(std::size_t h) {
-    std::size_t q = h;
-    while (q > start_ && p_[q - 1] >= 0x80) --q;
-    const bool yes = (h - q) % 2 == 0;
-    start_ = yes ? h : h - 1;
+    if (h == start_ || p_[h - 1] < 0x80) {
+      start_ = h;
+      return true;
+    }
+    while (start_ < h) start_ += p_[start_] >= 0x80 ? 2 : 1;
+    const bool yes = start_ == h;
+    if (!yes) start_ = h - 1;
     return yes;
   }
   // Known records that `s` (not before any position asked about) is a character start.
@@ -115,30 +115,81 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
   ByteText out;
   std::size_t i = 0, copyFrom = 0;
   bool changed = false;
-  while (true) {
-    const unsigned char* opens = step.opens.data();
-    while (i < n && opens[p[i]] == 0) ++i;
-    if (i >= n) break;
-    if (!starts.Is(i)) {
-      ++i;
-      continue;
-    }
-    bool matched = false;
-    for (int r : step.byFirstByte[p[i]]) {
-      const ByteText& from = step.rules[r].first;
-      if (n - i >= from.size() && SameRest(t.data() + i, from)) {
-        if (!changed) out.reserve(n + n / 8);
-        changed = true;
-        Append(out, t, copyFrom, i);
-        out.append(step.rules[r].second);
-        i += from.size();
-        copyFrom = i;
-        starts.Known(i);
-        matched = true;
-        break;
+  // Replaces the match of rule r at i and goes on after it.
+  auto replace = [&](int r) {
+    if (!changed) out.reserve(n + n / 8);
+    changed = true;
+    Append(out, t, copyFrom, i);
+    out.append(step.rules[static_cast<std::size_t>(r)].second);
+    i += step.rules[static_cast<std::size_t>(r)].first.size();
+    copyFrom = i;
+    starts.Known(i);
+  };
+  if (!step.anchors.empty()) {
+    // Each rule's next candidate: the next place where its anchor byte stands at its offset.
+    // The smallest candidate is the next place where some rule can match; the rules that have
+    // it are tried there in order, as the one-by-one scan would.
+    const std::size_t count = step.rules.size();
+    std::size_t next[kMaxAnchoredRules];
+    auto advance = [&](std::size_t r, std::size_t from) {
+      const RulePass::Step::Anchor& a = step.anchors[r];
+      const std::size_t len = step.rules[r].first.size();
+      if (n < len || from > n - len) {
+        next[r] = ByteView::npos;
+        return;
+      }
+      const void* hit = std::memchr(p + from + a.offset, a.byte, n - len - from + 1);
+      next[r] = hit == nullptr ? ByteView::npos
+                               : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p) - a.offset;
+    };
+    for (std::size_t r = 0; r < count; ++r) advance(r, 0);
+    while (true) {
+      std::size_t h = ByteView::npos;
+      for (std::size_t r = 0; r < count; ++r) h = std::min(h, next[r]);
+      if (h == ByteView::npos) break;
+      i = h;
+      int matched = -1;
+      if (starts.Is(h)) {
+        for (std::size_t r = 0; r < count && matched < 0; ++r) {
+          const ByteText& from = step.rules[r].first;
+          if (next[r] == h && std::memcmp(t.data() + h, from.data(), from.size()) == 0) {
+            matched = static_cast<int>(r);
+          }
+        }
+      }
+      if (matched >= 0) replace(matched);
+      const std::size_t resume = matched >= 0 ? i : h + 1;
+      for (std::size_t r = 0; r < count; ++r) {
+        if (next[r] < resume) advance(r, resume);
       }
     }
-    if (!matched) ++i;
+    i = n;
+  } else {
+    // Rules of bytes of 0x80 or more: skip to the next byte some rule begins with, and try the
+    // rules there when the two bytes fit one and it starts a character.
+    const unsigned char* opens = step.opens.data();
+    while (true) {
+      while (i < n && opens[p[i]] == 0) ++i;
+      if (i >= n) break;
+      const unsigned char b = p[i];
+      if ((i + 1 < n && !step.SecondByteFits(b, p[i + 1])) || !starts.Is(i)) {
+        ++i;
+        continue;
+      }
+      int matched = -1;
+      for (int r : step.byFirstByte[b]) {
+        const ByteText& from = step.rules[static_cast<std::size_t>(r)].first;
+        if (n - i >= from.size() && SameRest(t.data() + i, from)) {
+          matched = r;
+          break;
+        }
+      }
+      if (matched >= 0) {
+        replace(matched);
+      } else {
+        i += b >= 0x80 ? 2 : 1;  // a character start: the whole character is no match
+      }
+    }
   }
   // A rule of one byte drops a lone first byte at the end.
   const std::size_t end =
@@ -151,6 +202,10 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
 ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
   const ByteView x = step.rules[0].second;
   const std::size_t n = t.size();
+  // Whether X stands at `at` (X is one character, one or two bytes).
+  auto isX = [&](std::size_t at) {
+    return at + x.size() <= n && t[at] == x[0] && (x.size() == 1 || t[at + 1] == x[1]);
+  };
   CharStarts starts(t);
   ByteText out;
   std::size_t i = 0, copyFrom = 0;
@@ -159,12 +214,21 @@ ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
     const void* hit = std::memchr(t.data() + i, x[0], n - i);
     if (hit == nullptr) break;
     i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
-    if (t.substr(i, x.size()) != x || !starts.Is(i)) {
+    // Only a run of two or more can shrink.
+    if (!isX(i)) {
+      ++i;
+      continue;
+    }
+    if (!isX(i + x.size())) {
+      i += x.size() == 1 ? 2 : 1;  // a lone one-byte X: no run starts right after it
+      continue;
+    }
+    if (!starts.Is(i)) {
       ++i;
       continue;
     }
     std::size_t run = 0, end = i;
-    while (t.substr(end, x.size()) == x) {
+    while (isX(end)) {
       ++run;
       end += x.size();
     }
@@ -186,54 +250,76 @@ ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
 }
 
 // A stretch " w1 w2 … wk " of stop words between single spaces: each rule " w " removes, left to
-// right, every word w whose leading space no earlier removal of the same rule has taken.
+// right, every word w whose leading space no earlier removal of the same rule has taken. Only the
+// rules whose word stands in the stretch can change it, so only those run over it.
 ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
   const std::size_t n = t.size();
-  auto isStopWord = [&](ByteView w) {
+  // The rules of the step whose word is `w`, appended to `into`; none when `w` is no stop word.
+  auto rulesOf = [&](ByteView w, std::vector<int>& into) {
     const auto first = static_cast<unsigned char>(w[0]);
     if (w.size() > 15 || (step.stopWordLengths[first] & (1u << w.size())) == 0) return false;
-    for (int r : step.byFirstByte[first]) {
+    bool any = false;
+    for (int r : step.byFirstByte[first * 16 + w.size()]) {
       const ByteText& from = step.rules[r].first;
-      if (from.size() == w.size() + 2 && SameRest(from.data() + 1, w)) return true;
+      if (SameRest(from.data() + 1, w)) {
+        into.push_back(r);
+        any = true;
+      }
     }
-    return false;
+    return any;
   };
-  auto isWordByte = [](unsigned char b) { return b > ' ' && b < 0x80; };
   CharStarts starts(t);
   ByteText out;
   std::vector<ByteView> words;
-  std::vector<bool> gone;
+  std::vector<int> rules;            // the rules that meet a word of the stretch
+  std::vector<unsigned char> gone;
   std::size_t i = 0, copyFrom = 0;
   bool changed = false;
   while (i < n) {
-    const void* hit = std::memchr(t.data() + i, ' ', n - i);
-    if (hit == nullptr) break;
-    i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    if (t[i] != ' ') {
+      const void* hit = std::memchr(t.data() + i, ' ', n - i);
+      if (hit == nullptr) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    }
     // A stretch of stop words from the space at i, when that space starts a character.
     words.clear();
+    rules.clear();
     std::size_t j = i;  // the space after the last stop word so far
+    std::size_t scanned = i + 1;  // no space lies between i and here
     while (true) {
-      std::size_t k = j + 1;
-      while (k < n && isWordByte(static_cast<unsigned char>(t[k]))) ++k;
-      if (k == j + 1 || k >= n || t[k] != ' ' || !isStopWord(t.substr(j + 1, k - j - 1))) break;
-      words.push_back(t.substr(j + 1, k - j - 1));
+      // The bytes up to the next space; a stop word only if they spell one (whose bytes are
+      // all word bytes, so no other byte needs a look).
+      const std::size_t from = j + 1;
+      const void* hit = from < n ? std::memchr(t.data() + from, ' ', n - from) : nullptr;
+      const std::size_t k = hit == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+      scanned = k;
+      if (k == from || k >= n || !rulesOf(t.substr(from, k - from), rules)) break;
+      words.push_back(t.substr(from, k - from));
       j = k;
     }
     if (words.empty() || !starts.Is(i)) {
-      ++i;
+      // The bytes up to `scanned` hold no space but the one at i (and those ending stop words).
+      i = words.empty() ? std::max(i + 1, scanned) : i + 1;
       continue;
     }
-    gone.assign(words.size(), false);
-    for (const auto& rule : step.rules) {
-      const ByteView w = ByteView(rule.first).substr(1, rule.first.size() - 2);
-      bool spaceFree = true;  // the space before the next word that is still there
-      for (std::size_t k = 0; k < words.size(); ++k) {
-        if (gone[k]) continue;
-        if (spaceFree && words[k] == w) {
-          gone[k] = true;
-          spaceFree = false;  // its space after went with it
-        } else {
-          spaceFree = true;
+    gone.assign(words.size(), 0);
+    if (words.size() == 1) {
+      gone[0] = 1;  // a lone stop word between spaces: its rule takes it
+    } else {
+      std::sort(rules.begin(), rules.end());
+      rules.erase(std::unique(rules.begin(), rules.end()), rules.end());
+      for (int r : rules) {
+        const ByteText& from = step.rules[static_cast<std::size_t>(r)].first;
+        const ByteView w = ByteView(from).substr(1, from.size() - 2);
+        bool spaceFree = true;  // the space before the next word that is still there
+        for (std::size_t k = 0; k < words.size(); ++k) {
+          if (gone[k]) continue;
+          if (spaceFree && words[k] == w) {
+            gone[k] = 1;
+            spaceFree = false;  // its space after went with it
+          } else {
+            spaceFree = true;
+          }
         }
       }
     }
@@ -254,8 +340,74 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
   return out;
 }
 
+// AsciiAnchor: the rarest byte of `from` is below 0x80. Windows are cut at bytes below 0x80,
+// which Chinese text holds few of, so rules looked for by bytes of 0x80 or more keep their own
+// passes.
+bool AsciiAnchor(ByteView from) { return static_cast<unsigned char>(from[RareByteOffset(from)]) < 0x80; }
+
 ByteText RunSingle(const RulePass::Step& step, const ByteText& text) {
   return ReplaceText(text, step.rules[0].first, step.rules[0].second);
+}
+
+// Rules of whole characters change the text only near the places where one of their from-texts
+// stands in it: every change the list makes lies within the sum of the from-texts' lengths of
+// such a place (each rule can reach at most its from-text's length beyond the changes before
+// it). So the text is cut into windows around those places, widened to character starts and
+// merged where they meet, each window goes through the rules one by one, and the text between
+// the windows stays as it is.
+ByteText RunWindows(const RulePass::Step& step, ByteView t) {
+  const std::size_t n = t.size();
+  const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+  std::vector<std::pair<std::size_t, std::size_t>> places;  // [begin, end) of a from-text
+  for (const RulePass::Step::AnchorGroup& group : step.anchorGroups) {
+    for (std::size_t x = 0; x < n;) {
+      const void* hit = std::memchr(p + x, group.byte, n - x);
+      if (hit == nullptr) break;
+      const auto h = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+      for (const auto& [r, offset] : group.rules) {
+        const ByteText& from = step.rules[r].first;
+        if (h < offset || h - offset + from.size() > n) continue;
+        const std::size_t at = h - offset;
+        if (t[at] == from[0] && std::memcmp(t.data() + at, from.data(), from.size()) == 0) {
+          places.emplace_back(at, at + from.size());
+        }
+      }
+      x = h + 1;
+    }
+  }
+  // A rule of one byte drops a lone first byte at the end: the end needs a window too.
+  if (step.dropsLoneLeadByte && n > 0 && p[n - 1] >= 0x80) places.emplace_back(n - 1, n);
+  if (places.empty()) return ByteText(t);
+  std::sort(places.begin(), places.end());
+  const std::size_t reach = step.windowReach;
+  // The character start at or before x: the place after the last byte below 0x80.
+  auto startBefore = [&](std::size_t x) {
+    while (x > 0 && p[x - 1] >= 0x80) --x;
+    return x;
+  };
+  // The character start at or after x: likewise.
+  auto startAfter = [&](std::size_t x) {
+    while (x < n && x > 0 && p[x - 1] >= 0x80) ++x;
+    return x;
+  };
+  ByteText out;
+  out.reserve(n + n / 8);
+  std::size_t copied = 0;  // everything before it is in `out`
+  for (std::size_t k = 0; k < places.size();) {
+    const std::size_t begin = startBefore(places[k].first > reach ? places[k].first - reach : 0);
+    std::size_t end = startAfter(std::min(n, places[k].second + reach));
+    for (++k; k < places.size(); ++k) {
+      const std::size_t nextBegin =
+          startBefore(places[k].first > reach ? places[k].first - reach : 0);
+      if (nextBegin > end) break;
+      end = std::max(end, startAfter(std::min(n, places[k].second + reach)));
+    }
+    Append(out, t, copied, begin);
+    out.append(ApplyRules(ByteText(t.substr(begin, end - begin)), step.rules));
+    copied = end;
+  }
+  Append(out, t, copied, n);
+  return out;
 }
 
 }  // namespace
@@ -284,12 +436,12 @@ RulePass::RulePass(const GbkRules& rules) {
     } else if (at + 1 < rules.size() && IsStopWordRule(rules[at]) && IsStopWordRule(rules[at + 1])) {
       step.kind = Step::kStopWords;
       while (at < rules.size() && IsStopWordRule(rules[at])) step.rules.push_back(rules[at++]);
-      step.byFirstByte.resize(256);
+      step.byFirstByte.resize(256 * 16);
       step.stopWordLengths.assign(256, 0);
       for (std::size_t r = 0; r < step.rules.size(); ++r) {
         const ByteText& from = step.rules[r].first;  // " w "
         const auto first = static_cast<unsigned char>(from[1]);
-        step.byFirstByte[first].push_back(static_cast<int>(r));
+        step.byFirstByte[first * 16 + (from.size() - 2)].push_back(static_cast<int>(r));
         step.stopWordLengths[first] |= static_cast<std::uint16_t>(1u << (from.size() - 2));
       }
     } else {
@@ -328,10 +480,70 @@ RulePass::RulePass(const GbkRules& rules) {
           step.opens[static_cast<unsigned char>(from[0])] = 1;
           if (from.size() == 1) step.dropsLoneLeadByte = true;
         }
+        step.secondBytes.assign(256 * 4, 0);
+        for (const auto& rule : step.rules) {
+          const auto first = static_cast<unsigned char>(rule.first[0]);
+          for (int b = 0; b < 256; ++b) {
+            if (rule.first.size() == 1 || static_cast<unsigned char>(rule.first[1]) == b) {
+              step.secondBytes[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
+            }
+          }
+        }
+        // Rules anchored on ASCII bytes are found by jumping between their anchors; rules of
+        // bytes of 0x80 or more (Chinese punctuation shares its first bytes) by the byte table.
+        std::vector<Step::Anchor> anchors;
+        for (const auto& rule : step.rules) {
+          const std::size_t offset = RareByteOffset(rule.first);
+          anchors.push_back({offset, static_cast<unsigned char>(rule.first[offset])});
+          if (anchors.back().byte >= 0x80) break;
+        }
+        if (step.rules.size() <= kMaxAnchoredRules && anchors.size() == step.rules.size() &&
+            anchors.back().byte < 0x80) {
+          step.anchors = std::move(anchors);
+        }
       }
     }
     steps_.push_back(std::move(step));
   }
+  // Consecutive passes of one rule each, all of whole characters, become one pass of windows.
+  auto whole = [](const Step& step) {
+    const auto& [from, to] = step.rules[0];
+    return step.kind == Step::kSingle && !from.empty() && Characters(from) && Characters(to);
+  };
+  std::vector<Step> merged;
+  for (std::size_t k = 0; k < steps_.size();) {
+    std::size_t end = k;
+    while (end < steps_.size() && whole(steps_[end]) && AsciiAnchor(steps_[end].rules[0].first)) ++end;
+    if (end - k < 2) {
+      merged.push_back(std::move(steps_[k]));
+      ++k;
+      continue;
+    }
+    Step step{};
+    step.kind = Step::kWindows;
+    for (; k < end; ++k) {
+      const auto& rule = steps_[k].rules[0];
+      const std::size_t r = step.rules.size();
+      step.rules.push_back(rule);
+      step.windowReach += rule.first.size();
+      if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
+      const std::size_t offset = RareByteOffset(rule.first);
+      const auto byte = static_cast<unsigned char>(rule.first[offset]);
+      auto group = std::find_if(step.anchorGroups.begin(), step.anchorGroups.end(),
+                                [&](const Step::AnchorGroup& g) { return g.byte == byte; });
+      if (group == step.anchorGroups.end()) {
+        step.anchorGroups.push_back({byte, {}});
+        group = step.anchorGroups.end() - 1;
+      }
+      group->rules.emplace_back(r, offset);
+    }
+    // A margin of one more from-text, for a change that ends a from-text's length away.
+    std::size_t longest = 0;
+    for (const auto& rule : step.rules) longest = std::max(longest, rule.first.size());
+    step.windowReach += longest;
+    merged.push_back(std::move(step));
+  }
+  steps_ = std::move(merged);
 }
 
 ByteText RulePass::Apply(ByteText text) const {
@@ -341,6 +553,7 @@ ByteText RulePass::Apply(ByteText text) const {
       case Step::kRuns: text = RunHalvings(step, text); break;
       case Step::kStopWords: text = RunStopWords(step, text); break;
       case Step::kSingle: text = RunSingle(step, text); break;
+      case Step::kWindows: text = RunWindows(step, text); break;
     }
   }
   return text;

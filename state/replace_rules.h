@@ -54,8 +54,14 @@ ByteText ApplyRules(ByteText text, const GbkRules& rules);
 //   long as k halvings (rounding up) leave it;
 // - stop-word rules " w " -> " " (w up to 15 ASCII bytes without a space): only stretches of
 //   such words between single spaces can change, and each stretch is run through those rules
-//   on its own.
+//   on its own;
+// - consecutive rules that fit none of these, all of whole characters with a from-text whose
+//   rarest byte is below 0x80: the text changes only within windows around the places where
+//   their from-texts stand, and only those windows go through the rules one by one.
 // Every other rule is a pass of its own (ReplaceText).
+// A pass that looks for its rules by their anchor bytes takes at most this many rules.
+inline constexpr std::size_t kMaxAnchoredRules = 12;
+
 class RulePass {
  public:
   explicit RulePass(const GbkRules& rules);
@@ -68,12 +74,33 @@ class RulePass {
 
   // One pass over the text.
   struct Step {
-    enum Kind { kTogether, kRuns, kStopWords, kSingle } kind;
+    enum Kind { kTogether, kRuns, kStopWords, kWindows, kSingle } kind;
     GbkRules rules;  // the rules of this pass, in order
     // kTogether: the rules to try at a character start whose first byte is b, in order;
-    // kStopWords: the rules whose word begins with b.
+    // kStopWords: at 16 * b + k, the rules whose word begins with b and has k bytes.
     std::vector<std::vector<int>> byFirstByte;
     std::vector<unsigned char> opens;  // kTogether: 1 when some rule's from-text begins with b
+    // kTogether: bit 256 * b + c set when some rule's from-text begins with bytes b, c (or is
+    // the one byte b).
+    std::vector<std::uint64_t> secondBytes;
+    bool SecondByteFits(unsigned char b, unsigned char c) const {
+      return (secondBytes[b * 4 + c / 64] >> (c % 64)) & 1;
+    }
+    // kTogether, when every rule has an ASCII byte to look for (else empty): rule r can match
+    // at i only where byte anchors[r].byte stands at i + anchors[r].offset.
+    struct Anchor {
+      std::size_t offset;
+      unsigned char byte;
+    };
+    std::vector<Anchor> anchors;
+    // kWindows: the rules (index, offset of the anchor) whose from-text holds `byte` there, and
+    // how far around a from-text the rules can change the text.
+    struct AnchorGroup {
+      unsigned char byte;
+      std::vector<std::pair<std::size_t, std::size_t>> rules;
+    };
+    std::vector<AnchorGroup> anchorGroups;
+    std::size_t windowReach = 0;
     std::vector<std::uint16_t> stopWordLengths;  // kStopWords: bit k set for a word of k bytes
     bool dropsLoneLeadByte = false;  // a rule of one byte: a lone first byte at the end goes
     int halvings = 0;                // kRuns: how many times each run is halved

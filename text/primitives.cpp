@@ -17,17 +17,14 @@ inline bool SameBytes(ByteView text, std::size_t at, ByteView what, bool ignoreC
 }
 
 // SearchBytes returns the first exact occurrence of `what` (not empty) in the n bytes at `from`,
-// or nullptr. It jumps with memchr between occurrences of one byte of `what`, the last one that
-// is not a space (spaces are the commonest byte of term texts, and many rules begin and end with
-// one), and compares the rest at each; that is far quicker than memmem for the short texts that
-// rules and keywords are.
+// or nullptr. It jumps with memchr between occurrences of the rarest byte of `what`
+// (RareByteOffset) and compares the whole of `what` at each; that is far quicker than memmem
+// for the short texts that rules and keywords are.
 const char* SearchBytes(const char* from, std::size_t n, ByteView what) {
   const std::size_t m = what.size();
   if (m > n) return nullptr;
   if (m == 1) return static_cast<const char*>(std::memchr(from, what[0], n));
-  std::size_t anchor = m - 1;
-  while (anchor > 0 && what[anchor] == ' ') --anchor;
-  if (what[anchor] == ' ') anchor = m - 1;
+  const std::size_t anchor = RareByteOffset(what);
   const char* last = from + (n - m);  // the last place an occurrence can begin
   for (const char* p = from + anchor; p <= last + anchor; ++p) {
     p = static_cast<const char*>(
@@ -37,6 +34,33 @@ const char* SearchBytes(const char* from, std::size_t n, ByteView what) {
     if (at[0] == what[0] && std::memcmp(at, what.data(), m) == 0) return at;
   }
   return nullptr;
+}
+
+// How rarely running text holds byte `b`: the larger, the rarer.
+int Rarity(unsigned char b) {
+  if (b == ' ') return 0;
+  if (b >= 'a' && b <= 'z') {
+    static constexpr std::string_view kCommon = "etaoinshrdlu";
+    return kCommon.find(static_cast<char>(b)) != std::string_view::npos ? 1 : 2;
+  }
+  if (b >= 0x80) return 3;
+  if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) return 4;
+  return 5;
+}
+
+// IsStartFrom tells whether `h` is a character start, given `start`, a character start at or
+// before h, and moves `start` to the character start at or just before h. A byte below 0x80
+// ends a character (alone or as a second byte), so a position right after one is a start;
+// otherwise the characters are stepped over from `start`.
+inline bool IsStartFrom(ByteView text, std::size_t& start, std::size_t h) {
+  if (h == start || !IsLeadByte(At(text, h - 1))) {
+    start = h;
+    return true;
+  }
+  while (start < h) start += IsLeadByte(At(text, start)) ? 2 : 1;
+  const bool yes = start == h;
+  if (!yes) start = h - 1;
+  return yes;
 }
 
 // Calls visit(offset) for every character start from which at least `what` bytes remain, in
@@ -73,14 +97,23 @@ int FindIgnoringCase(ByteView text, ByteView what) {
   while (true) {
     const std::size_t h = std::min(nextFirst, nextOther);
     if (h >= limit) return -1;
-    while (start < h) start += IsLeadByte(At(text, start)) ? 2 : 1;
-    if (start == h && SameBytes(text, h + 1, what.substr(1), true)) return static_cast<int>(h) + 1;
+    if (IsStartFrom(text, start, h) && SameBytes(text, h + 1, what.substr(1), true)) {
+      return static_cast<int>(h) + 1;
+    }
     if (nextFirst == h) nextFirst = nextOf(first, h + 1);
     if (nextOther == h) nextOther = letter ? nextOf(other, h + 1) : limit;
   }
 }
 
 }  // namespace
+
+std::size_t RareByteOffset(ByteView what) {
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < what.size(); ++k) {
+    if (Rarity(At(what, k)) >= Rarity(At(what, best))) best = k;
+  }
+  return best;
+}
 
 int TextLength(ByteView text) { return static_cast<int>(text.size()); }
 
@@ -127,9 +160,8 @@ int FindText(ByteView text, ByteView what, bool ignoreCase) {
       const char* hit = SearchBytes(text.data() + start, n - start, what);
       if (hit == nullptr) return -1;
       const auto h = static_cast<std::size_t>(hit - text.data());
-      while (start < h) start += IsLeadByte(At(text, start)) ? 2 : 1;
-      if (start == h) return static_cast<int>(h) + 1;
-      // The candidate began on a second byte; search again from the next character start.
+      if (IsStartFrom(text, start, h)) return static_cast<int>(h) + 1;
+      start = h + 1;  // the candidate was a second byte: search again after it
     }
     return -1;
   }

@@ -69,6 +69,12 @@ constexpr unsigned char FoldAsciiCase(unsigned char b) {
   return (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b + 0x20) : b;
 }
 
+// RareByteOffset returns the offset of the byte of `what` (not empty) that running text holds
+// least often, as a guess by kind: ASCII punctuation and control bytes first, then capitals and
+// digits, then bytes of 0x80 or more, then the rarer lower-case letters, the common ones, and a
+// space last; among bytes of one kind the last. A search jumps between occurrences of that byte.
+std::size_t RareByteOffset(ByteView what);
+
 // CharLengthAt returns 2 when the byte at 0-based `offset` opens a two-byte character, else 1.
 inline int CharLengthAt(ByteView text, std::size_t offset) {
   return IsLeadByte(static_cast<unsigned char>(text[offset])) ? 2 : 1;

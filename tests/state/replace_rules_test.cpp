@@ -126,6 +126,7 @@ TEST(RulePass, FusesTheStagesLists) {
   };
   const Case cases[] = {
       {ChineseNormalizationRules(), 7},
+      {EnglishNormalizationRules(), 8},
       {ChineseTermTextRules(), 7},
       {EnglishTermTextRules(), 7},
   };
@@ -174,6 +175,49 @@ TEST(RulePass, EqualsRuleByRuleOnGeneratedLists) {
       if (!to.empty()) vocabulary.push_back(to);
     }
     failures += CheckTexts(rules, vocabulary, 40, 16, rng);
+  }
+}
+
+// A chain of rules, each matching the text the one before it wrote together with text that was
+// there before, reaches far from the one from-text that stood in the text at first: to the right
+// ("ab" grows into "m") and to the left ("ba" grows into "M").
+TEST(RulePass, FollowsChainsOfRulesFarFromTheirFirstMatch) {
+  const GbkRules rules = {{"ab", "c"},   {"cdd", "e"}, {"eff", "g"}, {"ghh", "i"},
+                          {"ijj", "k"},  {"kll", "m"}, {"ba", "C"},  {"DDC", "E"},
+                          {"FFE", "G"},  {"HHG", "M"}};
+  const ByteText filler(40, 'x');
+  const ByteText text = filler + "abddffhhjjll" + filler + "HHFFDDba" + filler;
+  const RulePass pass(rules);
+  EXPECT_EQ(pass.Apply(text), ApplyRules(text, rules));
+  EXPECT_EQ(pass.Apply(text), filler + "m" + filler + "M" + filler);
+}
+
+// Long texts where rule material is rare: consecutive rules that feed each other run in windows
+// around their matches, so the texts put matches near each other, far apart, next to two-byte
+// characters (whose bytes are all 0x80 or more, or whose second byte is a space) and at the end.
+TEST(RulePass, EqualsRuleByRuleOnLongTextsWithFewMatches) {
+  const std::vector<ByteText> chars = {"a", "b", " ", test::Zh("甲"), "\x81 "};
+  const std::vector<ByteText> filler = {"x", "y", test::Zh("丙"), "\x82\x82", "\x81a"};
+  std::mt19937 rng(29);
+  auto word = [&](int minChars, int maxChars) {
+    ByteText w;
+    for (int n = minChars + static_cast<int>(rng() % (maxChars - minChars + 1)); n > 0; --n) {
+      w += chars[rng() % chars.size()];
+    }
+    return w;
+  };
+  int failures = 0;
+  for (int list = 0; list < 1500 && failures < 3; ++list) {
+    GbkRules rules;
+    for (int n = 2 + static_cast<int>(rng() % 5); n > 0; --n) rules.emplace_back(word(1, 3), word(0, 3));
+    std::vector<ByteText> vocabulary;
+    for (int k = 0; k < 8; ++k) vocabulary.insert(vocabulary.end(), filler.begin(), filler.end());
+    vocabulary.insert(vocabulary.end(), chars.begin(), chars.end());
+    for (const auto& [from, to] : rules) {
+      vocabulary.push_back(from);
+      if (!to.empty()) vocabulary.push_back(to);
+    }
+    failures += CheckTexts(rules, vocabulary, 6, 300, rng);
   }
 }
 

@@ -215,6 +215,23 @@ TEST(FindText, Cases) {
   }
 }
 
+// Searches jump between occurrences of the byte a text is least likely to hold: punctuation
+// before capitals and digits, before two-byte characters, before rare and then common
+// lower-case letters, before a space; the last of equals.
+TEST(RareByteOffset, PrefersTheRarerKindAndThenTheLaterByte) {
+  struct Case {
+    ByteText what;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      {"x", 0},           {", said ", 0},      {"said, ", 4},  {"'s ", 0},
+      {"the", 2},         {"by", 1},           {"bye", 1},     {" if ", 2},
+      {"2014", 3},        {"Zeal", 0},         {Zh("的"), 1},  {ByteText("\xB5\xC4x"), 1},
+      {Zh("〓确"), 3},    {ByteText("a\r\n"), 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RareByteOffset(c.what), c.offset) << Hex(c.what);
+}
+
 TEST(ReplaceText, Cases) {
   struct Case {
     ByteText text, what, with, expected;

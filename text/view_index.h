@@ -1,0 +1,71 @@
+// ViewIndex: numbers distinct byte texts in the order they are first added, for counting words
+// and finding repeated sentences without a node allocated per text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace sumvelo {
+
+class ViewIndex {
+ public:
+  // `expected` distinct texts fit without growing the table.
+  explicit ViewIndex(std::size_t expected = 0) {
+    std::size_t size = 64;
+    while (size < expected * 2) size *= 2;
+    slots_.assign(size, -1);
+  }
+
+  // Add returns the number of `text` (0 for the first distinct text added, 1 for the second,
+  // and so on), giving it the next number when it was not added before. The bytes `text` views
+  // must outlive the index; texts compare byte for byte, the empty text included.
+  std::size_t Add(std::string_view text) {
+    std::size_t at = Hash(text) & (slots_.size() - 1);
+    while (true) {
+      const std::int32_t e = slots_[at];
+      if (e < 0) break;
+      if (texts_[static_cast<std::size_t>(e)] == text) return static_cast<std::size_t>(e);
+      at = (at + 1) & (slots_.size() - 1);
+    }
+    slots_[at] = static_cast<std::int32_t>(texts_.size());
+    texts_.push_back(text);
+    if (texts_.size() * 2 > slots_.size()) Grow();
+    return texts_.size() - 1;
+  }
+
+  // Size returns the number of distinct texts added; Text(k) the text numbered k.
+  std::size_t Size() const { return texts_.size(); }
+  std::string_view Text(std::size_t k) const { return texts_[k]; }
+
+ private:
+  static std::size_t Hash(std::string_view t) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ t.size();
+    std::size_t k = 0;
+    for (; k + 8 <= t.size(); k += 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, t.data() + k, 8);
+      h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
+    }
+    std::uint64_t tail = 0;
+    if (k < t.size()) std::memcpy(&tail, t.data() + k, t.size() - k);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+  void Grow() {
+    std::vector<std::int32_t> bigger(slots_.size() * 2, -1);
+    for (std::size_t e = 0; e < texts_.size(); ++e) {
+      std::size_t at = Hash(texts_[e]) & (bigger.size() - 1);
+      while (bigger[at] >= 0) at = (at + 1) & (bigger.size() - 1);
+      bigger[at] = static_cast<std::int32_t>(e);
+    }
+    slots_ = std::move(bigger);
+  }
+
+  std::vector<std::int32_t> slots_;  // -1, or the number of the text whose hash lands here
+  std::vector<std::string_view> texts_;
+};
+
+}  // namespace sumvelo
