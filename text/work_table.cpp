@@ -1,40 +1,109 @@
 #include "text/work_table.h"
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
 
 #include "text/numbers.h"
 
 namespace sumvelo {
 
+WorkTable::Cell::Cell(Cell&& other) noexcept {
+  std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+  tag_ = other.tag_;
+  other.tag_ = 0;
+}
+
+WorkTable::Cell& WorkTable::Cell::operator=(const Cell& other) {
+  if (this != &other) Assign(other.View());
+  return *this;
+}
+
+WorkTable::Cell& WorkTable::Cell::operator=(Cell&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+  tag_ = other.tag_;
+  other.tag_ = 0;
+  return *this;
+}
+
+ByteView WorkTable::Cell::View() const {
+  if (tag_ != kOnHeap) return ByteView(bytes_, tag_);
+  const char* data;
+  std::uint32_t size;
+  std::memcpy(&data, bytes_, sizeof data);
+  std::memcpy(&size, bytes_ + sizeof data, sizeof size);
+  return ByteView(data, size);
+}
+
+void WorkTable::Cell::Assign(ByteView text) {
+  if (text.size() <= kInPlace) {
+    // Copied out first: `text` may be this cell's own bytes.
+    char copy[kInPlace];
+    std::memcpy(copy, text.data(), text.size());
+    Release();
+    std::memcpy(bytes_, copy, text.size());
+    tag_ = static_cast<unsigned char>(text.size());
+    return;
+  }
+  char* data = new char[text.size()];
+  std::memcpy(data, text.data(), text.size());
+  Release();
+  const auto size = static_cast<std::uint32_t>(text.size());
+  std::memcpy(bytes_, &data, sizeof data);
+  std::memcpy(bytes_ + sizeof data, &size, sizeof size);
+  tag_ = kOnHeap;
+}
+
+void WorkTable::Cell::Release() {
+  if (tag_ == kOnHeap) {
+    char* data;
+    std::memcpy(&data, bytes_, sizeof data);
+    delete[] data;
+  }
+  tag_ = 0;
+}
+
 void WorkTable::AppendRow(ByteText text) {
-  Row row;
-  row.cells.resize(static_cast<std::size_t>(columns_));
-  row.cells[0] = std::move(text);
-  rows_.push_back(std::move(row));
+  cells_.resize(cells_.size() + static_cast<std::size_t>(columns_));
+  cells_[cells_.size() - static_cast<std::size_t>(columns_)].Assign(text);
 }
 
 ByteText WorkTable::GetCell(int row, int column) const { return ByteText(CellView(row, column)); }
 
 ByteView WorkTable::CellView(int row, int column) const {
   if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return {};
-  return rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
+  return cells_[Index(row, column)].View();
 }
 
 void WorkTable::SetCell(int row, int column, ByteText text) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return;
-  rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)] = std::move(text);
+  cells_[Index(row, column)].Assign(text);
 }
 
 void WorkTable::DeleteRow(int row) {
   if (row < 0 || row >= RowCount()) return;
-  rows_.erase(rows_.begin() + row);
+  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0));
+  cells_.erase(first, first + columns_);
 }
 
 void WorkTable::SortByIntegerKeyDescending(int keyColumn) {
   if (keyColumn < 0 || keyColumn >= columns_) return;
-  for (Row& r : rows_) r.value = TextToInteger(r.cells[static_cast<std::size_t>(keyColumn)]);
-  std::stable_sort(rows_.begin(), rows_.end(),
-                   [](const Row& x, const Row& y) { return x.value > y.value; });
+  const int rows = RowCount();
+  std::vector<std::int32_t> keys(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) keys[static_cast<std::size_t>(r)] = TextToInteger(CellView(r, keyColumn));
+  std::vector<int> order(static_cast<std::size_t>(rows));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&keys](int x, int y) {
+    return keys[static_cast<std::size_t>(x)] > keys[static_cast<std::size_t>(y)];
+  });
+  std::vector<Cell> sorted;
+  sorted.reserve(cells_.size());
+  for (int r : order) {
+    for (int c = 0; c < columns_; ++c) sorted.push_back(std::move(cells_[Index(r, c)]));
+  }
+  cells_ = std::move(sorted);
 }
 
 }  // namespace sumvelo
