@@ -48,22 +48,24 @@ std::size_t NextSeparator(ByteView text, std::size_t from) {
   return text.size();
 }
 
-// StrippedView is StripSuffix of `word` as a view: of `word` itself, or of a text kept in
-// `changed` when a rule appends.
-std::string_view StrippedView(std::string_view word, std::deque<std::string>& changed) {
+// StrippedView is StripSuffix of `word` as a view: of `word` itself, or, when a rule appends,
+// of `scratch`, which then holds the stripped word and `inScratch` is set.
+std::string_view StrippedView(std::string_view word, std::string& scratch, bool& inScratch) {
+  inScratch = false;
   const auto* p = reinterpret_cast<const unsigned char*>(word.data());
   for (const SuffixRule& rule : kSuffixRules) {
     const std::size_t m = rule.suffix.size();
     if (word.size() < m || word.substr(word.size() - m) != rule.suffix) continue;
-    // The suffix counts only when it begins on a character start of the word.
+    // The suffix must begin on a character start, as FindLastText finds it.
     const std::size_t at = word.size() - m;
     std::size_t q = at;
     while (q > 0 && p[q - 1] >= 0x80) --q;
     if ((at - q) % 2 != 0) continue;
     const std::string_view kept = word.substr(0, word.size() - static_cast<std::size_t>(rule.removed));
     if (rule.appended.empty()) return kept;
-    changed.push_back(std::string(kept).append(rule.appended));
-    return changed.back();
+    scratch.assign(kept).append(rule.appended);
+    inScratch = true;
+    return scratch;
   }
   return word;
 }
@@ -92,30 +94,31 @@ ByteText StripSuffix(ByteView word) {
 void ExtractEnglishTerms(Workspace& ws) {
   WorkTable& table = ws.keywordTable;
   table.DeleteAllRows();
-  // The words are views of the working text, cut where SplitText cuts it; a stripped word is a
-  // shorter view, except for "ies" -> "y", whose words are kept apart.
+  // The words are views of the working text, cut where SplitText cuts it, and counted as they
+  // are cut; a stripped word is a shorter view, except for "ies" -> "y", whose words are kept
+  // apart, each distinct one once. A word's count is its number of occurrences before the last
+  // word of the split (the one that ends the text or stands before a space that does); words
+  // are judged in the order of their first occurrence.
   const ByteView text = ws.workingText;
-  std::vector<std::string_view> words;
-  std::deque<std::string> changed;
-  words.reserve(text.size() / 6 + 1);
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = NextSeparator(text, start);
-    const std::string_view w = text.substr(start, end - start);
-    words.push_back(StrippedView(w, changed));
-    if (end >= text.size()) break;
-    start = end + 1;
-  }
-  // A word's count is its number of occurrences before the last position of the list; words
-  // are judged in the order of their first occurrence there.
-  const std::size_t counted = words.empty() ? 0 : words.size() - 1;
   std::unordered_map<std::string_view, int> counts;
   std::vector<std::string_view> order;
-  counts.reserve(counted / 4 + 16);
-  for (std::size_t p = 0; p < counted; ++p) {
-    const std::string_view w = words[p];
+  std::deque<std::string> changed;
+  std::string scratch;
+  counts.reserve(text.size() / 24 + 16);
+  std::size_t p = 0;
+  for (std::size_t start = 0; start < text.size(); ++p) {
+    const std::size_t end = NextSeparator(text, start);
+    if (end + 1 >= text.size()) break;
+    bool inScratch = false;
+    const std::string_view w = StrippedView(text.substr(start, end - start), scratch, inScratch);
+    start = end + 1;
     if (w.empty()) continue;
-    auto [it, inserted] = counts.try_emplace(w, 0);
-    if (inserted) order.push_back(w);
+    auto it = counts.find(w);
+    if (it == counts.end()) {
+      const std::string_view key = inScratch ? std::string_view(changed.emplace_back(w)) : w;
+      it = counts.emplace(key, 0).first;
+      order.push_back(key);
+    }
     ++it->second;
     if ((p & 0x3FFF) == 0) ws.YieldToWindow();  // a look at the clock every 16,384 words
   }

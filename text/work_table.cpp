@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 #include "text/numbers.h"
 
@@ -98,8 +99,7 @@ void WorkTable::SortByIntegerKeyDescending(int keyColumn) {
   std::stable_sort(order.begin(), order.end(), [&keys](int x, int y) {
     return keys[static_cast<std::size_t>(x)] > keys[static_cast<std::size_t>(y)];
   });
-  std::vector<Cell> sorted;
-  sorted.reserve(cells_.size());
+  std::deque<Cell> sorted;
   for (int r : order) {
     for (int c = 0; c < columns_; ++c) sorted.push_back(std::move(cells_[Index(r, c)]));
   }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 #include "text/byte_text.h"
 
@@ -83,7 +83,9 @@ class WorkTable {
   }
 
   int columns_;
-  std::vector<Cell> cells_;  // row by row, columns_ cells each
+  // Row by row, columns_ cells each. A deque grows by small blocks: it never holds the old and
+  // the new array at once, nor room for up to as many cells again, as a vector does.
+  std::deque<Cell> cells_;
 };
 
 }  // namespace sumvelo
