@@ -4,7 +4,8 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "keywords/keyword_ranking.h"
@@ -70,6 +71,60 @@ std::string_view StrippedView(std::string_view word, std::string& scratch, bool&
   return word;
 }
 
+// WordCounts counts words, keeping them in the order of their first occurrence: the entries in
+// that order, found through an open-addressing index of their positions (a power of two of
+// slots, at most half of them used). Some 32 bytes a distinct word, where a node-based map
+// with a list of the order takes about 70.
+class WordCounts {
+ public:
+  struct Entry {
+    std::string_view word;
+    int count;
+  };
+
+  explicit WordCounts(std::size_t expected) {
+    std::size_t slots = 64;
+    while (slots < 2 * expected) slots *= 2;
+    slots_.assign(slots, 0);
+  }
+
+  // Find returns the entry of `word`, or nullptr when it has not been added.
+  Entry* Find(std::string_view word) {
+    const std::uint32_t at = slots_[SlotOf(word)];
+    return at == 0 ? nullptr : &entries_[at - 1];
+  }
+
+  // Add adds `word`, which must not be there yet and must outlive the counts, with count 0.
+  Entry& Add(std::string_view word) {
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+    entries_.push_back({word, 0});
+    slots_[SlotOf(word)] = static_cast<std::uint32_t>(entries_.size());
+    return entries_.back();
+  }
+
+  // InOrder returns the entries in the order they were added.
+  const std::vector<Entry>& InOrder() const { return entries_; }
+
+ private:
+  // SlotOf returns the slot that holds `word`, or the empty slot where it would go.
+  std::size_t SlotOf(std::string_view word) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = std::hash<std::string_view>{}(word) & mask;
+    while (slots_[slot] != 0 && entries_[slots_[slot] - 1].word != word) slot = (slot + 1) & mask;
+    return slot;
+  }
+
+  void Grow() {
+    slots_.assign(slots_.size() * 2, 0);
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+      slots_[SlotOf(entries_[k].word)] = static_cast<std::uint32_t>(k + 1);
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> slots_;  // 0 for an empty slot, else an entry's position + 1
+};
+
 void Finish(Workspace& ws) {
   ws.controls.WriteControlText(Control::标签2, ConcatTexts({NumberToText(0), "%"}));
   RankAndShowKeywords(ws, -1);
@@ -100,11 +155,9 @@ void ExtractEnglishTerms(Workspace& ws) {
   // word of the split (the one that ends the text or stands before a space that does); words
   // are judged in the order of their first occurrence.
   const ByteView text = ws.workingText;
-  std::unordered_map<std::string_view, int> counts;
-  std::vector<std::string_view> order;
+  WordCounts counts(text.size() / 64);
   std::deque<std::string> changed;
   std::string scratch;
-  counts.reserve(text.size() / 24 + 16);
   std::size_t p = 0;
   for (std::size_t start = 0; start < text.size(); ++p) {
     const std::size_t end = NextSeparator(text, start);
@@ -113,20 +166,17 @@ void ExtractEnglishTerms(Workspace& ws) {
     const std::string_view w = StrippedView(text.substr(start, end - start), scratch, inScratch);
     start = end + 1;
     if (w.empty()) continue;
-    auto it = counts.find(w);
-    if (it == counts.end()) {
-      const std::string_view key = inScratch ? std::string_view(changed.emplace_back(w)) : w;
-      it = counts.emplace(key, 0).first;
-      order.push_back(key);
+    WordCounts::Entry* entry = counts.Find(w);
+    if (entry == nullptr) {
+      entry = &counts.Add(inScratch ? std::string_view(changed.emplace_back(w)) : w);
     }
-    ++it->second;
+    ++entry->count;
     if ((p & 0x3FFF) == 0) ws.YieldToWindow();  // a look at the clock every 16,384 words
   }
-  for (std::string_view w : order) {
-    const int count = counts[w];
-    if (count >= kMinCount && TextLength(w) >= kMinTermBytes) {
-      table.AppendRow(ByteText(w));
-      table.SetCell(table.RowCount() - 1, 1, NumberToText(count));
+  for (const WordCounts::Entry& e : counts.InOrder()) {
+    if (e.count >= kMinCount && TextLength(e.word) >= kMinTermBytes) {
+      table.AppendRow(ByteText(e.word));
+      table.SetCell(table.RowCount() - 1, 1, NumberToText(e.count));
     }
     ws.YieldToWindow();
   }

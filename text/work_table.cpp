@@ -99,11 +99,23 @@ void WorkTable::SortByIntegerKeyDescending(int keyColumn) {
   std::stable_sort(order.begin(), order.end(), [&keys](int x, int y) {
     return keys[static_cast<std::size_t>(x)] > keys[static_cast<std::size_t>(y)];
   });
-  std::deque<Cell> sorted;
-  for (int r : order) {
-    for (int c = 0; c < columns_; ++c) sorted.push_back(std::move(cells_[Index(r, c)]));
+  // Row i takes the row that was at order[i]: each cycle of that permutation is followed once,
+  // with one row held aside, so that the cells move in place.
+  std::vector<bool> placed(static_cast<std::size_t>(rows), false);
+  std::vector<Cell> held(static_cast<std::size_t>(columns_));
+  for (int start = 0; start < rows; ++start) {
+    if (placed[static_cast<std::size_t>(start)]) continue;
+    for (int c = 0; c < columns_; ++c) held[static_cast<std::size_t>(c)] = std::move(cells_[Index(start, c)]);
+    int i = start;
+    for (;;) {
+      placed[static_cast<std::size_t>(i)] = true;
+      const int from = order[static_cast<std::size_t>(i)];
+      if (from == start) break;
+      for (int c = 0; c < columns_; ++c) cells_[Index(i, c)] = std::move(cells_[Index(from, c)]);
+      i = from;
+    }
+    for (int c = 0; c < columns_; ++c) cells_[Index(i, c)] = std::move(held[static_cast<std::size_t>(c)]);
   }
-  cells_ = std::move(sorted);
 }
 
 }  // namespace sumvelo
