@@ -1,7 +1,8 @@
 #include "pipeline/sentence_table.h"
 
 #include <string_view>
-#include <unordered_set>
+#include <functional>
+#include <vector>
 
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
@@ -65,13 +66,27 @@ void SplitSentencesLiteral(Workspace& ws) {
 }
 
 void BlankRepeatedSentences(WorkTable& sentences) {
-  std::unordered_set<std::string_view> seen;
+  // The first row of each text, found through an open-addressing index of rows by the hash of
+  // their text (a power of two of slots, at most half of them used): 4 to 8 bytes a row, where
+  // a node-based set of views takes some 40.
+  const int n = sentences.RowCount();
+  std::size_t size = 64;
+  while (size < 2 * static_cast<std::size_t>(n)) size *= 2;
+  const std::size_t mask = size - 1;
+  std::vector<int> firstRows(size, -1);
   std::vector<int> repeats;
-  seen.reserve(static_cast<std::size_t>(sentences.RowCount()));
-  for (int r = 0; r < sentences.RowCount(); ++r) {
+  for (int r = 0; r < n; ++r) {
     const ByteView text = sentences.CellView(r, 0);
     if (text.empty()) continue;  // an empty row blanks nothing and cannot be blanked further
-    if (!seen.insert(text).second) repeats.push_back(r);
+    std::size_t slot = std::hash<ByteView>{}(text) & mask;
+    while (firstRows[slot] != -1 && sentences.CellView(firstRows[slot], 0) != text) {
+      slot = (slot + 1) & mask;
+    }
+    if (firstRows[slot] == -1) {
+      firstRows[slot] = r;
+    } else {
+      repeats.push_back(r);
+    }
   }
   for (int r : repeats) sentences.SetCell(r, 0, ByteText());
 }
