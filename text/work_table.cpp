@@ -1,7 +1,9 @@
 #include "text/work_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -9,10 +11,12 @@
 
 namespace sumvelo {
 
+// The in-place form puts the tag in the lowest byte of the address's 8 bytes.
+static_assert(std::endian::native == std::endian::little);
+
 WorkTable::Cell::Cell(Cell&& other) noexcept {
   std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-  tag_ = other.tag_;
-  other.tag_ = 0;
+  std::memset(other.bytes_, 0, sizeof other.bytes_);
 }
 
 WorkTable::Cell& WorkTable::Cell::operator=(const Cell& other) {
@@ -24,46 +28,48 @@ WorkTable::Cell& WorkTable::Cell::operator=(Cell&& other) noexcept {
   if (this == &other) return *this;
   Release();
   std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-  tag_ = other.tag_;
-  other.tag_ = 0;
+  std::memset(other.bytes_, 0, sizeof other.bytes_);
   return *this;
 }
 
+const unsigned char* WorkTable::Cell::Block() const {
+  if (bytes_[0] & 1) return nullptr;
+  const unsigned char* block;
+  std::memcpy(&block, bytes_, sizeof block);
+  return block;
+}
+
 ByteView WorkTable::Cell::View() const {
-  if (tag_ != kOnHeap) return ByteView(bytes_, tag_);
-  const char* data;
+  if (bytes_[0] & 1) return ByteView(reinterpret_cast<const char*>(bytes_ + 1), bytes_[0] >> 1);
+  const unsigned char* block = Block();
+  if (block == nullptr) return {};
   std::uint32_t size;
-  std::memcpy(&data, bytes_, sizeof data);
-  std::memcpy(&size, bytes_ + sizeof data, sizeof size);
-  return ByteView(data, size);
+  std::memcpy(&size, block, sizeof size);
+  return ByteView(reinterpret_cast<const char*>(block + sizeof size), size);
 }
 
 void WorkTable::Cell::Assign(ByteView text) {
+  unsigned char next[sizeof bytes_] = {};
   if (text.size() <= kInPlace) {
-    // Copied out first: `text` may be this cell's own bytes.
-    char copy[kInPlace];
-    std::memcpy(copy, text.data(), text.size());
-    Release();
-    std::memcpy(bytes_, copy, text.size());
-    tag_ = static_cast<unsigned char>(text.size());
-    return;
+    // Built apart first: `text` may be this cell's own bytes.
+    next[0] = static_cast<unsigned char>(text.size() * 2 + 1);
+    std::memcpy(next + 1, text.data(), text.size());
+  } else {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    auto* block = static_cast<unsigned char*>(::operator new(sizeof size + size, kBlockAlignment));
+    std::memcpy(block, &size, sizeof size);
+    std::memcpy(block + sizeof size, text.data(), size);
+    std::memcpy(next, &block, sizeof block);
   }
-  char* data = new char[text.size()];
-  std::memcpy(data, text.data(), text.size());
   Release();
-  const auto size = static_cast<std::uint32_t>(text.size());
-  std::memcpy(bytes_, &data, sizeof data);
-  std::memcpy(bytes_ + sizeof data, &size, sizeof size);
-  tag_ = kOnHeap;
+  std::memcpy(bytes_, next, sizeof bytes_);
 }
 
 void WorkTable::Cell::Release() {
-  if (tag_ == kOnHeap) {
-    char* data;
-    std::memcpy(&data, bytes_, sizeof data);
-    delete[] data;
+  if (const unsigned char* block = Block()) {
+    ::operator delete(const_cast<unsigned char*>(block), kBlockAlignment);
   }
-  tag_ = 0;
+  std::memset(bytes_, 0, sizeof bytes_);
 }
 
 void WorkTable::AppendRow(ByteText text) {

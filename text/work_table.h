@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <new>
 
 #include "text/byte_text.h"
 
@@ -47,10 +48,10 @@ class WorkTable {
   void SortByIntegerKeyDescending(int keyColumn);
 
  private:
-  // Cell holds one cell's bytes in 16 bytes: up to 15 of them in place (numbers, short terms),
-  // longer texts in a heap block of exactly their size. A sentence table row is then three
-  // cells and one allocation, where a row of strings would take four allocations and 100 bytes
-  // more.
+  // Cell holds one cell's bytes in 8 bytes: up to 7 of them in place (scores, ranks, sequence
+  // numbers), longer texts in a heap block that begins with their byte count. A sentence table
+  // row is then 24 bytes and one allocation, where a row of strings would take 120 bytes and
+  // four allocations.
   class Cell {
    public:
     Cell() = default;
@@ -67,15 +68,18 @@ class WorkTable {
     void Assign(ByteView text);
 
    private:
-    static constexpr unsigned char kOnHeap = 0xFF;
-    static constexpr std::size_t kInPlace = 15;
+    static constexpr std::size_t kInPlace = 7;
+    // The block's alignment: the lowest bit of its address is 0, which tells it from the cell's
+    // own bytes.
+    static constexpr std::align_val_t kBlockAlignment{8};
     void Release();
-    // In place: the bytes, then tag_ = their count. On the heap: the block's address and the
-    // byte count (std::uint32_t, for texts under 4 GiB) copied into bytes_, tag_ = kOnHeap.
-    char bytes_[kInPlace] = {};
-    unsigned char tag_ = 0;
+    const unsigned char* Block() const;
+    // All zero: the empty cell. Lowest bit of bytes_[0] set: in place, bytes_[0] holding
+    // count * 2 + 1 and bytes_[1..count] the text. Else the address of the block (a
+    // std::uint32_t byte count, then the bytes), as its 8 bytes.
+    unsigned char bytes_[8] = {};
   };
-  static_assert(sizeof(Cell) == 16);
+  static_assert(sizeof(Cell) == 8);
 
   std::size_t Index(int row, int column) const {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +

@@ -90,11 +90,11 @@ TEST(WorkTable, AppendRowFillsColumnZeroOnly) {
   EXPECT_EQ(t.GetCell(2, 0), "");
 }
 
-// Cells of up to 15 bytes are kept in place and longer ones apart: texts on both sides of that
+// Cells of up to 7 bytes are kept in place and longer ones apart: texts on both sides of that
 // edge, overwritten by each other, written from the cell's own bytes, and copied with the table.
 TEST(WorkTable, CellsKeepTextsOfEveryLength) {
-  const std::vector<ByteText> texts = {"", "1", std::string(14, 'a'), std::string(15, 'b'),
-                                       std::string(16, 'c'), std::string(17, 'd'),
+  const std::vector<ByteText> texts = {"", "1", "\xFF", std::string(6, 'a'), std::string(7, '\x81'),
+                                       std::string(8, 'c'), std::string(9, 'd'),
                                        std::string(300, 'e') + "\xB5\xC4"};
   for (const ByteText& first : texts) {
     for (const ByteText& second : texts) {
