@@ -32,22 +32,6 @@ WorkTable::Cell& WorkTable::Cell::operator=(Cell&& other) noexcept {
   return *this;
 }
 
-const unsigned char* WorkTable::Cell::Block() const {
-  if (bytes_[0] & 1) return nullptr;
-  const unsigned char* block;
-  std::memcpy(&block, bytes_, sizeof block);
-  return block;
-}
-
-ByteView WorkTable::Cell::View() const {
-  if (bytes_[0] & 1) return ByteView(reinterpret_cast<const char*>(bytes_ + 1), bytes_[0] >> 1);
-  const unsigned char* block = Block();
-  if (block == nullptr) return {};
-  std::uint32_t size;
-  std::memcpy(&size, block, sizeof size);
-  return ByteView(reinterpret_cast<const char*>(block + sizeof size), size);
-}
-
 void WorkTable::Cell::Assign(ByteView text) {
   unsigned char next[sizeof bytes_] = {};
   if (text.size() <= kInPlace) {
@@ -78,11 +62,6 @@ void WorkTable::AppendRow(ByteText text) {
 }
 
 ByteText WorkTable::GetCell(int row, int column) const { return ByteText(CellView(row, column)); }
-
-ByteView WorkTable::CellView(int row, int column) const {
-  if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return {};
-  return cells_[Index(row, column)].View();
-}
 
 void WorkTable::SetCell(int row, int column, ByteText text) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return;

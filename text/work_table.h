@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <new>
 
@@ -32,7 +33,10 @@ class WorkTable {
 
   // CellView is GetCell without the copy, valid until the table next changes; a SetCell of
   // another cell leaves it valid.
-  ByteView CellView(int row, int column) const;
+  ByteView CellView(int row, int column) const {
+    if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return {};
+    return cells_[Index(row, column)].View();
+  }
 
   // SetCell makes the cell hold a copy of `text`; nothing happens for a row or column that
   // does not exist.
@@ -63,7 +67,14 @@ class WorkTable {
     ~Cell() { Release(); }
 
     // View returns the cell's bytes, valid while the cell is neither changed nor destroyed.
-    ByteView View() const;
+    ByteView View() const {
+      if (bytes_[0] & 1) return ByteView(reinterpret_cast<const char*>(bytes_ + 1), bytes_[0] >> 1);
+      const unsigned char* block = Block();
+      if (block == nullptr) return {};
+      std::uint32_t size;
+      std::memcpy(&size, block, sizeof size);
+      return ByteView(reinterpret_cast<const char*>(block + sizeof size), size);
+    }
     // Assign makes the cell hold a copy of `text`.
     void Assign(ByteView text);
 
@@ -73,7 +84,13 @@ class WorkTable {
     // own bytes.
     static constexpr std::align_val_t kBlockAlignment{8};
     void Release();
-    const unsigned char* Block() const;
+    // Block returns the address of the cell's block, or nullptr for a cell in place or empty.
+    const unsigned char* Block() const {
+      if (bytes_[0] & 1) return nullptr;
+      const unsigned char* block;
+      std::memcpy(&block, bytes_, sizeof block);
+      return block;
+    }
     // All zero: the empty cell. Lowest bit of bytes_[0] set: in place, bytes_[0] holding
     // count * 2 + 1 and bytes_[1..count] the text. Else the address of the block (a
     // std::uint32_t byte count, then the bytes), as its 8 bytes.
