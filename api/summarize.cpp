@@ -59,8 +59,9 @@ Result Run(const Document& document, const Watch& watch, Document* givenUp) {
   if (givenUp) std::string().swap(givenUp->title);
   if (watch.read) watch.read("title", encoding::EncodingName(chosen));
   CheckSize(document.body, document.body_source, "body", document.max_body_bytes);
+  // The line breaks as given only serve the sentence spans, which come with the tables.
   boxes.body = api::PrepareBody({document.body, document.body_source}, encoding, &chosen,
-                                &boxes.lineBreaks);
+                                document.tables ? &boxes.lineBreaks : nullptr);
   if (givenUp) std::string().swap(givenUp->body);
   if (watch.read) watch.read("body", encoding::EncodingName(chosen));
 
