@@ -130,10 +130,8 @@ Answer AnswerLine(std::string_view line, long long lineNumber, int defaultLimit,
     document.limitIndex = LimitIndex(request.limit).value_or(0);
   }
   if (!request.error.empty()) return ErrorAnswer(lineNumber, request.error, request.id);
-  json out = json::object();
-  if (request.id) out["id"] = std::move(*request.id);
-  AddResultJson(out, ToResult(document, request.limit, SummarizeDocument(document)));
-  return {DumpJson(out), false};
+  const Result result = ToResult(document, request.limit, SummarizeDocument(document));
+  return {ResultJsonLine(result, request.id ? &*request.id : nullptr), false};
 }
 
 }  // namespace sumvelo::api

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "api/outcome.h"
 #include "sumvelo/sumvelo.h"
@@ -24,6 +25,17 @@ void AddResultJson(nlohmann::ordered_json& out, Result&& result);
 
 // ResultJson of a document's outcome is ResultJson(ToResult(document, limit, outcome)).
 nlohmann::ordered_json ResultJson(const Document& document, int limit, const Outcome& outcome);
+
+// ResultJsonLine returns DumpJson of the object that has "id" (when `id` is not null) followed
+// by the keys of ResultJson(result): the same bytes, written straight from the result without
+// building the object. A text that is not valid UTF-8 is written as DumpJson writes it.
+std::string ResultJsonLine(const Result& result, const nlohmann::ordered_json* id = nullptr);
+
+// AppendJsonString appends `text` as DumpJson writes a string on one line: in quotes, with " and
+// \ escaped, \b \f \n \r \t for those bytes, \u00xx for the other bytes below 0x20, and every
+// other byte as it is; text that is not valid UTF-8 goes through DumpJson (U+FFFD in place of
+// each ill-formed part).
+void AppendJsonString(std::string& out, std::string_view text);
 
 // DumpJson writes a value on one line (indent < 0) or indented by `indent` spaces per level;
 // bytes of a string that are not UTF-8 (messages may quote the input) become U+FFFD.

@@ -6,11 +6,13 @@
 // It prints the time of every stage of one run (the steps of Summarize, taken one by one), the
 // times of N whole Summarize runs on fresh workspaces (min and median), and the peak resident
 // memory during those runs, also as a multiple of the body size, whole and above what was
-// resident before them. --literal runs the literal stages instead of the fast ones.
+// resident before them, and the time the sentence spans take after each run (as the library makes
+// them, and in their literal forms). --literal runs the literal stages instead of the fast ones.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,43 @@ void TimeStages(const Document& doc, bool literal) {
               ws.sentenceTable.RowCount(), ws.keywordTable.RowCount());
 }
 
+// SpanTimes holds the times of the sentence spans after each run, part by part.
+struct SpanTimes {
+  std::vector<double> lineBreaks, placing, codePoints, total;
+
+  static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  void Print(const char* what, double run) const {
+    std::vector<double> sorted = total;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("%s: min %.4f s, median %.4f s = %.2f%% of the run's median (line breaks %.2f ms,"
+                " placing %.2f ms, code points %.2f ms)\n",
+                what, sorted.front(), Median(total), 100.0 * Median(total) / run,
+                Median(lineBreaks) * 1e3, Median(placing) * 1e3, Median(codePoints) * 1e3);
+  }
+};
+
+// TimeSpans makes the spans of a run's sentences as the library does, in the fast or the literal
+// forms, and adds their times to `times`.
+std::vector<std::optional<CodePointSpan>> TimeSpans(const ByteText& body, const WorkTable& table,
+                                                    bool literal, SpanTimes& times) {
+  const auto start = Clock::now();
+  const std::string breaks = LineBreaks(body);
+  const auto placingStart = Clock::now();
+  const auto byteSpans = literal ? SentenceSpansLiteral(body, table) : SentenceSpans(body, table);
+  const auto codePointsStart = Clock::now();
+  auto spans = literal ? ToCallerSpansLiteral(body, breaks, byteSpans)
+                       : ToCallerSpans(body, breaks, byteSpans);
+  const auto end = Clock::now();
+  times.lineBreaks.push_back(Seconds(placingStart - start));
+  times.placing.push_back(Seconds(codePointsStart - placingStart));
+  times.codePoints.push_back(Seconds(end - codePointsStart));
+  times.total.push_back(Seconds(end - start));
+  return spans;
+}
+
 int Main(int argc, char** argv) {
   std::string language = "zh";
   bool literal = false;
@@ -77,7 +116,10 @@ int Main(int argc, char** argv) {
 
   ResetPeakMemory();
   const std::size_t before = CurrentMemoryBytes();
-  std::vector<double> times, spanTimes;
+  std::vector<double> times;
+  // The spans as the library makes them after a run: the caller's line breaks, the byte spans,
+  // the code point spans; and the literal forms of the last two, for comparison.
+  SpanTimes spanTimes, literalSpanTimes;
   ByteText keywordLine;
   std::size_t placed = 0, sentences = 0;
   for (int r = 0; r < runs; ++r) {
@@ -88,9 +130,8 @@ int Main(int argc, char** argv) {
     literal ? SummarizeLiteral(ws) : Summarize(ws);
     times.push_back(Seconds(Clock::now() - start));
     keywordLine = controls.Text(Control::标签3);
-    const auto spansStart = Clock::now();
-    const auto spans = ToCallerSpans(doc.body, doc.body, SentenceSpans(doc.body, ws.sentenceTable));
-    spanTimes.push_back(Seconds(Clock::now() - spansStart));
+    const auto spans = TimeSpans(doc.body, ws.sentenceTable, false, spanTimes);
+    TimeSpans(doc.body, ws.sentenceTable, true, literalSpanTimes);
     sentences = 0;
     for (int row = 0; row < ws.sentenceTable.RowCount(); ++row) {
       sentences += ws.sentenceTable.CellView(row, 0).empty() ? 0 : 1;
@@ -100,13 +141,10 @@ int Main(int argc, char** argv) {
   }
   const std::size_t peak = PeakMemoryBytes();
   std::sort(times.begin(), times.end());
-  std::sort(spanTimes.begin(), spanTimes.end());
-  std::printf("Summarize, %d runs: min %.3f s, median %.3f s\n", runs, times.front(),
-              times[times.size() / 2]);
-  std::printf("sentence spans after each run: min %.3f s, median %.3f s = %.2f%% of the run's "
-              "median (%zu of the %zu sentences that are not blank placed)\n",
-              spanTimes.front(), spanTimes[spanTimes.size() / 2],
-              100.0 * spanTimes[spanTimes.size() / 2] / times[times.size() / 2], placed, sentences);
+  const double run = times[times.size() / 2];
+  spanTimes.Print("sentence spans after each run", run);
+  std::printf("  (%zu of the %zu sentences that are not blank placed)\n", placed, sentences);
+  literalSpanTimes.Print("literal sentence spans", run);
   std::printf("peak resident memory during the runs: %.1f MB = %.1f x body size\n", peak / 1e6,
               static_cast<double>(peak) / static_cast<double>(doc.body.size()));
   std::printf("resident before the runs (program, body and title): %.1f MB; the runs added %.1f MB"

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,15 +37,17 @@ struct Options {
   std::string sample;
   std::string file = "-";
   bool jsonl = false;
-  int jobs = DefaultJobs();
+  int jobs = 0;  // 0: as many as there are cores, asked only when a batch runs
   std::size_t maxBodyBytes = sumvelo::kMaxBodyBytes;
   bool verbose = false;
-
-  static int DefaultJobs() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores);
-  }
 };
+
+// Jobs returns the --jobs number, or for 0 the number of cores (1 when it is not known).
+int Jobs(int jobs) {
+  if (jobs > 0) return jobs;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(cores);
+}
 
 sumvelo::Encoding EncodingOption(const std::string& name) {
   if (name == "gbk") return sumvelo::Encoding::kGbk;
@@ -59,7 +60,7 @@ int Fail(const std::string& message) {
   for (char& c : line) {
     if (c == '\n' || c == '\r') c = ' ';
   }
-  std::cerr << "sumvelo: " << line << '\n';
+  std::fprintf(stderr, "sumvelo: %s\n", line.c_str());
   return kBadInput;
 }
 
@@ -72,7 +73,9 @@ const sumvelo::samples::Article& SampleArticle(const std::string& name) {
 // Tell says on standard error which encoding a text was read in (--verbose).
 void Tell(const sumvelo::Document& document, std::string_view text, std::string_view encoding) {
   const std::string& source = text == "title" ? document.title_source : document.body_source;
-  std::cerr << "sumvelo: " << text << " (" << source << ") read as " << encoding << '\n';
+  const std::string line = "sumvelo: " + std::string(text) + " (" + source + ") read as " +
+                           std::string(encoding) + '\n';
+  std::fputs(line.c_str(), stderr);
 }
 
 // CheckTitle has the title checked alone (and told with --verbose), for when the body cannot be
@@ -180,7 +183,7 @@ int RunBatch(const Options& options) {
     name = options.file;
   }
   BatchSettings settings;
-  settings.jobs = options.jobs;
+  settings.jobs = Jobs(options.jobs);
   settings.defaultLimit = options.limit;
   settings.maxBodyBytes = options.maxBodyBytes;
   std::atomic<long long> written = 0, errors = 0;
@@ -206,14 +209,14 @@ int RunBatch(const Options& options) {
   if (options.verbose) {
     std::fprintf(stderr, "sumvelo: %lld lines, %lld errors, %.2f s, %.1f lines/s, %d jobs\n",
                  result.counts.written, result.counts.errors, seconds,
-                 result.counts.written / std::max(seconds, 1e-9), std::max(1, options.jobs));
+                 result.counts.written / std::max(seconds, 1e-9), settings.jobs);
   }
   if (!result.readError.empty()) {
-    std::cerr << "sumvelo: cannot read " << name << ": " << result.readError << '\n';
+    std::fprintf(stderr, "sumvelo: cannot read %s: %s\n", name.c_str(), result.readError.c_str());
     return 1;
   }
   if (result.writeFailed) {
-    std::cerr << "sumvelo: cannot write to standard output\n";
+    std::fputs("sumvelo: cannot write to standard output\n", stderr);
     return 1;
   }
   return result.counts.errors > 0 ? 1 : 0;
@@ -321,16 +324,12 @@ int main(int argc, char** argv) {
   } catch (const sumvelo::InputError& e) {
     return Fail(e.what());
   }
-  if (options.json) {
-    std::cout << sumvelo::ToJson(result, 2) << '\n';
-  } else if (options.html) {
-    std::cout << page;
-  } else {
-    std::cout << PlainText(result, options.encoding == "gbk");
-  }
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "sumvelo: cannot write to standard output\n";
+  const std::string output = options.json    ? sumvelo::ToJson(result, 2) + '\n'
+                            : options.html ? std::move(page)
+                                           : PlainText(result, options.encoding == "gbk");
+  if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() ||
+      std::fflush(stdout) != 0) {
+    std::fputs("sumvelo: cannot write to standard output\n", stderr);
     return 1;
   }
   return 0;

@@ -1,5 +1,7 @@
 #include "encoding/gb18030.h"
 
+#include "encoding/utf8_sequence.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -156,21 +158,36 @@ Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t i) {
 
 // NormalizeLineBreaks turns every LF, CR LF and lone CR into CR LF. Both encodings it serves keep
 // CR and LF out of their multi-byte characters, so the bytes can be rewritten directly.
+// The bytes between breaks are copied a stretch at a time.
 std::string NormalizeLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
+  std::size_t copied = 0;  // bytes of text already in `out`
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r') {
-      out += "\r\n";
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      out += "\r\n";
-    } else {
-      out += c;
-    }
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    out.append(text.data() + copied, i - copied);
+    out += "\r\n";
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    copied = i + 1;
   }
+  out.append(text.data() + copied, text.size() - copied);
   return out;
+}
+
+// IsAscii is true when every byte of `text` is below 0x80. Such text is the same bytes in UTF-8
+// and in GB18030, so it is copied as it is: a short English run then never loads iconv's
+// GB18030 module.
+bool IsAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  }
+  return true;
 }
 
 std::string_view FirstLine(std::string_view text) {
@@ -389,6 +406,7 @@ void ConvertOneWithIconv(std::string_view sequence, std::string& out) {
 // straight into the result; with `lineBreaks`, every LF, CR LF and lone CR becomes CR LF on the
 // way. With the cache, each character is looked up; without, the text goes through iconv whole.
 std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
+  if (IsAscii(utf8)) return lineBreaks ? NormalizeLineBreaks(utf8) : std::string(utf8);
   if (!useCache) {
     return lineBreaks ? ConvertWithIconv(NormalizeLineBreaks(utf8)) : ConvertWithIconv(utf8);
   }
@@ -422,7 +440,8 @@ std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
       continue;
     }
     if (cache == nullptr) cache = &BmpCache::ForThisThread();
-    const Utf8Sequence s = Utf8SequenceAt(utf8, i);
+    const std::size_t common = Utf8SequenceLength(utf8, i);
+    const Utf8Sequence s = common > 0 ? Utf8Sequence{common, true} : Utf8SequenceAt(utf8, i);
     int length = 0;
     char bytes[4];
     if (s.valid && s.length < 4) {
@@ -466,6 +485,11 @@ bool CacheFor(std::size_t bytes) {
 
 }  // namespace
 
+std::size_t Utf8SequenceLengthRare(std::string_view text, std::size_t at) {
+  const Utf8Sequence s = Utf8SequenceAt(text, at);
+  return s.valid ? s.length : 0;
+}
+
 std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     // Eight ASCII bytes at a time.
@@ -475,14 +499,15 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
       i += 8;
     }
     if (i >= text.size()) break;
-    Utf8Sequence s = Utf8SequenceAt(text, i);
-    if (!s.valid) return i;
-    i += s.length;
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) return i;
+    i += length;
   }
   return std::nullopt;
 }
 
 std::optional<std::size_t> FindInvalidGb18030(std::string_view text) {
+  if (IsAscii(text)) return std::nullopt;
   std::optional<std::size_t> error;
   DecodeGb18030(text, &error);
   return error;
@@ -497,6 +522,7 @@ std::string Utf8ToGb18030Literal(std::string_view utf8) {
 }
 
 std::string Gb18030ToUtf8(std::string_view gb) {
+  if (IsAscii(gb)) return std::string(gb);
   return CacheFor(gb.size()) ? DecodeWithCache(gb) : DecodeGb18030(gb, nullptr);
 }
 
@@ -535,9 +561,11 @@ std::string TitleFromGb18030(std::string_view gb) {
 
 std::string FromEngine(std::string_view gb) {
   std::string utf8 = Gb18030ToUtf8(gb);
-  // CR LF becomes LF in place.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
+  // CR LF becomes LF in place, from the first CR on.
+  const std::size_t firstCr = utf8.find('\r');
+  if (firstCr == std::string::npos) return utf8;
+  std::size_t kept = firstCr;
+  for (std::size_t i = firstCr; i < utf8.size(); ++i) {
     if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
     utf8[kept++] = utf8[i];
   }

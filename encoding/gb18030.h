@@ -1,5 +1,7 @@
 // The boundary between the user's text (UTF-8, or GBK/GB18030 files) and the engine's GB18030
 // bytes, through the C library's iconv. Every function is safe to call from several threads.
+// Text that is all ASCII is the same bytes in both encodings; it is copied as it is, without
+// loading iconv's converter.
 #pragma once
 
 #include <optional>

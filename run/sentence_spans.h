@@ -45,6 +45,11 @@ struct ByteSpan {
 // cost is linear in the body's length.
 std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTable& sentences);
 
+// SentenceSpansLiteral returns what SentenceSpans returns, looking for every sentence's opening
+// one character after another: the plain form the fast one is tested against.
+std::vector<std::optional<ByteSpan>> SentenceSpansLiteral(ByteView body,
+                                                           const WorkTable& sentences);
+
 // CodePointSpan is the stretch [start, end) of the caller's text, in Unicode code points from 0.
 struct CodePointSpan {
   long long start = 0;
@@ -61,6 +66,11 @@ struct CodePointSpan {
 // or line break widens the span to hold all of it. Empty entries stay empty. With fewer line
 // breaks in `original` than in `body`, the missing ones count as CR LF.
 std::vector<std::optional<CodePointSpan>> ToCallerSpans(
+    ByteView body, std::string_view original, const std::vector<std::optional<ByteSpan>>& spans);
+
+// ToCallerSpansLiteral returns what ToCallerSpans returns, counting one character after another:
+// the plain form the fast one is tested against.
+std::vector<std::optional<CodePointSpan>> ToCallerSpansLiteral(
     ByteView body, std::string_view original, const std::vector<std::optional<ByteSpan>>& spans);
 
 // LineBreaks returns the line breaks of `text` (UTF-8 or GB18030) in order, each as it stands

@@ -331,6 +331,23 @@ TEST(Gb18030ToUtf8, CacheEqualsIconvOnGeneratedBytes) {
   }
 }
 
+// ASCII text skips the converter; one byte that is not ASCII, wherever it falls among the eight
+// bytes checked at a time, sends the text through it again.
+TEST(Conversion, OneNonAsciiByteAnywhereIsConverted) {
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string utf8(length, 'x');
+      utf8.replace(at, 1, "\xC3\xA9");  // é
+      EXPECT_EQ(Hex(Utf8ToGb18030(utf8)), Hex(Utf8ToGb18030Literal(utf8))) << Hex(utf8);
+      EXPECT_EQ(Hex(BodyToEngine(utf8)), Hex(BodyToEngineLiteral(utf8))) << Hex(utf8);
+      std::string gb(length, 'x');
+      gb[at] = '\x80';  // not GB18030
+      EXPECT_EQ(FindInvalidGb18030(gb), at) << Hex(gb);
+      EXPECT_EQ(Hex(Gb18030ToUtf8(gb)), Hex(Gb18030ToUtf8Literal(gb))) << Hex(gb);
+    }
+  }
+}
+
 TEST(Conversion, ThreadsGetTheSameResults) {
   std::string text;
   for (int i = 0; i < 200; ++i) text += "新闻摘要的测试 The news 😀\n\xE4\xB8";

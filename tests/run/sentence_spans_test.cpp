@@ -262,5 +262,24 @@ TEST(ToCallerSpans, SlicesOfTheCallersText) {
   EXPECT_EQ(slices, expected);
 }
 
+
+TEST(LineBreaks, EachBreakAsItStands) {
+  const struct {
+    std::string text;
+    std::string breaks;
+  } kCases[] = {
+      {"", ""},
+      {"no break", ""},
+      {"a\nb", "\n"},
+      {"a\r\nb", "\r\n"},
+      {"a\rb", "\r"},
+      {"\r\r\n\n\r", "\r\r\n\n\r"},
+      {"\n\r", "\n\r"},
+      {"一\r\n二\n三\r", "\r\n\n\r"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(LineBreaks(c.text), c.breaks) << c.text;
+  }
+}
 }  // namespace
 }  // namespace sumvelo

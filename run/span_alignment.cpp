@@ -1,0 +1,619 @@
+#include "run/span_alignment.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "text/gbk_literal.h"
+
+namespace sumvelo::spans {
+namespace {
+
+// How far the alignment looks when a sentence character does not stand where it is expected.
+constexpr std::size_t kAgreeUnits = 5;       // characters that must agree to take up the thread
+constexpr std::size_t kMaxSentenceSkip = 4;  // sentence characters the run may have written in
+constexpr std::size_t kMaxBodySkip = 8;      // body characters looked past before searching
+constexpr std::size_t kFarUnits = 4096;      // how far a dropped remark is searched past
+constexpr int kPlacementTries = 8;           // placements tried when too little agrees
+constexpr std::size_t kBetterPlaceBytes = 256;  // and 4 bytes a character: looked past a good place
+constexpr std::size_t kNearUnits = 16;  // characters looked at one by one before a longer search
+
+Unit UnitOf(ByteView character) {
+  const auto first = static_cast<unsigned char>(character[0]);
+  if (character.size() < 2) return first;
+  return static_cast<Unit>(first << 8 | static_cast<unsigned char>(character[1]));
+}
+
+// The characters a run writes in place of others.
+struct Replacements {
+  Unit fullComma = UnitOf(Gbk("，"));
+  Unit fullStop = UnitOf(Gbk("。"));
+  Unit fullColon = UnitOf(Gbk("："));
+};
+
+// Same tells whether sentence character `s` may stand for body character `b`: the character
+// itself, or one a run writes in its place.
+inline bool Same(Unit s, Unit b) {
+  if (s == b) return true;
+  if (s < 0x80 && s != '.' && s != ',') return false;
+  static const Replacements r;
+  if (s == r.fullComma) return b == ',' || b == r.fullColon;  // "," and "：" become "，"
+  if (s == r.fullStop) return b == r.fullComma || b == '.';   // "说，" → "说。", ". " → "。"
+  if (s == '.') return b == ',';                              // "that, " → "that. ", ", said " → ". "
+  if (s == ',') return b == ':';                              // ":" → ","
+  return false;
+}
+
+// Line is the body from byte `lo` to the end of its line (the next CR, or the body's end),
+// decoded only as far as the alignment has looked.
+class Line {
+ public:
+  // The line keeps its characters in `buffers`, emptied first.
+  Line(ByteView body, std::size_t lo, LineBuffers& buffers)
+      : body_(body), next_(lo), units_(buffers.units), offsets_(buffers.offsets) {
+    units_.clear();
+    offsets_.clear();
+    offsets_.push_back(lo);
+  }
+
+  // Has decodes up to character k (from 0 at `lo`) and tells whether the line reaches it.
+  bool Has(std::size_t k) {
+    while (units_.size() <= k) {
+      if (next_ >= body_.size() || body_[next_] == '\r') return false;
+      std::size_t n;
+      units_.push_back(UnitAt(body_, next_, n));
+      next_ += n;
+      offsets_.push_back(next_);
+    }
+    return true;
+  }
+  Unit operator[](std::size_t k) const { return units_[k]; }
+  // Offset returns the byte offset of character k, for k up to the number decoded.
+  std::size_t Offset(std::size_t k) const { return offsets_[k]; }
+
+ private:
+  ByteView body_;
+  std::size_t next_;
+  std::vector<Unit>& units_;
+  std::vector<std::size_t>& offsets_;
+};
+
+// Backwards reads the first `n` characters of a line from the last one down.
+class Backwards {
+ public:
+  Backwards(const Line& line, std::size_t n) : line_(line), n_(n) {}
+  bool Has(std::size_t k) const { return k < n_; }
+  Unit operator[](std::size_t k) const { return line_[n_ - 1 - k]; }
+
+ private:
+  const Line& line_;
+  std::size_t n_;
+};
+
+// Agree tells whether sentence characters s[i..i+len) stand for body characters b[k..k+len);
+// characters from `core` on need not stand anywhere.
+template <class Body>
+bool Agree(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b, std::size_t k,
+           std::size_t len) {
+  for (std::size_t t = 0; t < len && i + t < core; ++t) {
+    if (!b.Has(k + t) || !Same(s[i + t], b[k + t])) return false;
+  }
+  return true;
+}
+
+// Nearby looks for the nearest place to take up the thread again after sentence character i
+// and body character k part: passing over at most kMaxSentenceSkip sentence and kMaxBodySkip
+// body characters, the next characters must agree, kAgreeUnits of them or as many as the
+// sentence has left. With `shortened`, it also takes fewer near the sentence's end.
+template <class Body>
+bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& b,
+            std::size_t& k, bool shortened) {
+  const std::size_t m = s.size();
+  const std::size_t full = std::min(kAgreeUnits, m - i);
+  for (std::size_t d = 1; d <= kMaxSentenceSkip + kMaxBodySkip; ++d) {
+    for (std::size_t ds = 0; ds <= std::min(d, kMaxSentenceSkip) && i + ds < m; ++ds) {
+      const std::size_t db = d - ds;
+      const std::size_t len = std::min(kAgreeUnits, m - i - ds);
+      if (db > kMaxBodySkip || (len < full && !shortened)) continue;
+      if (Agree(s, core, i + ds, b, k + db, len)) {
+        i += ds;
+        k += db;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+struct Pass {
+  std::size_t matched = 0;  // sentence characters found
+  std::size_t last = 0;     // the body character of the last one found
+  std::size_t lastAt = 0;   // and its place in the sentence
+  std::size_t dropped = 0;  // body characters of bracket pairs passed over
+};
+
+// The bracket pairs trimming removes with what they hold, from an opening bracket to the first
+// closing one after it; a backward walk meets them the other way round.
+struct Brackets {
+  explicit Brackets(bool forward) {
+    const Unit full[2] = {UnitOf(Gbk("（")), UnitOf(Gbk("）"))};
+    open[0] = full[forward ? 0 : 1];
+    close[0] = full[forward ? 1 : 0];
+    open[1] = forward ? '(' : ')';
+    close[1] = forward ? ')' : '(';
+  }
+  Unit open[2], close[2];
+};
+
+// PairEnd returns the body character after the bracket pair that opens at k, or nothing when k
+// opens none or it does not close within kFarUnits characters.
+template <class Body>
+std::optional<std::size_t> PairEnd(Body& b, std::size_t k, const Brackets& brackets) {
+  for (int kind = 0; kind < 2; ++kind) {
+    if (b[k] != brackets.open[kind]) continue;
+    for (std::size_t x = k + 1; x < k + kFarUnits && b.Has(x); ++x) {
+      if (b[x] == brackets.close[kind]) return x + 1;
+    }
+  }
+  return std::nullopt;
+}
+
+// Align walks sentence `s` from character i and body `b` from character k in step, and returns
+// how many sentence characters it found. Where they part, it passes over a bracket pair of the
+// body when the sentence goes on after it; else it takes up the thread again nearby (Nearby), or
+// at the next place within kFarUnits body characters where kAgreeUnits of the sentence's next
+// characters stand (a dropped remark), or nearby with fewer characters agreeing; a sentence
+// character found nowhere is passed over. Characters from `core` on are looked for only where the
+// walk stands. It stops at the end of either, or when more than a quarter of the sentence (and
+// kMaxSentenceSkip) was found nowhere.
+template <class Body>
+Pass Align(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b, std::size_t k,
+           const Brackets& brackets) {
+  Pass pass;
+  const std::size_t m = s.size();
+  std::size_t missed = 0;
+  while (i < m && b.Has(k)) {
+    if (Same(s[i], b[k])) {
+      ++pass.matched;
+      pass.last = k;
+      pass.lastAt = i;
+      ++i;
+      ++k;
+      continue;
+    }
+    if (const auto after = PairEnd(b, k, brackets);
+        after && (i >= core || Agree(s, core, i, b, *after, std::min(kAgreeUnits, m - i)))) {
+      pass.dropped += *after - k;
+      k = *after;
+      continue;
+    }
+    if (i >= core) break;  // a closing stop written in for a line break
+    if (Nearby(s, core, i, b, k, false)) continue;
+    bool found = false;
+    if (m - i >= kAgreeUnits) {
+      for (std::size_t x = k + kMaxBodySkip + 1; x < k + kFarUnits && b.Has(x); ++x) {
+        if (Agree(s, core, i, b, x, kAgreeUnits)) {
+          k = x;
+          found = true;
+          break;
+        }
+      }
+    }
+    if (found || Nearby(s, core, i, b, k, true)) continue;
+    ++i;
+    if (++missed > m / 4 + kMaxSentenceSkip) break;  // not the place: too much of it is missing
+  }
+  return pass;
+}
+
+// AgreeAt tells whether sentence characters s[j..j+len) stand for the body characters from byte
+// p on, within p's line, passing over bracket pairs of the body the sentence does not hold.
+bool AgreeAt(ByteView body, std::size_t p, const std::vector<Unit>& s, std::size_t j,
+             std::size_t len) {
+  static const Brackets kForward(true);
+  for (std::size_t t = 0; t < len;) {
+    if (p >= body.size() || body[p] == '\r') return false;
+    std::size_t n;
+    const Unit u = UnitAt(body, p, n);
+    if (Same(s[j + t], u)) {
+      ++t;
+      p += n;
+      continue;
+    }
+    if (t == 0 || (u != kForward.open[0] && u != kForward.open[1])) return false;
+    LineBuffers buffers;
+    Line line(body, p, buffers);
+    line.Has(0);
+    const auto after = PairEnd(line, 0, kForward);
+    if (!after) return false;
+    line.Has(*after);
+    p = line.Offset(*after);
+  }
+  return true;
+}
+
+// Placement is a sentence placed on the body.
+struct Placement {
+  std::size_t matched = 0;  // sentence characters found
+  std::size_t extra = 0;    // body characters in the span that stand for none of them, apart
+                            // from bracket pairs
+  ByteSpan span;
+
+  bool BetterThan(const Placement& other) const {
+    return matched != other.matched ? matched > other.matched : extra < other.extra;
+  }
+};
+
+// Place aligns the sentence onto the line of the body where its seed stands (at byte `seed`,
+// sentence character j): forwards from the seed for the earliest end, then backwards from that
+// end, no further back than `from`, for the latest start.
+Placement Place(ByteView body, std::size_t from, std::size_t seed, std::size_t j,
+                const Sentence& sentence, LineBuffers& buffers) {
+  static const Brackets kForward(true), kBackward(false);
+  std::size_t lo = seed;
+  while (lo > from && body[lo - 1] != '\n') --lo;
+  // lo and the seed are character starts: both are reached by stepping over whole characters
+  // from the span before, and a line feed is never part of a two-byte character.
+  Line line(body, lo, buffers);
+  std::size_t k0 = 0;
+  while (line.Has(k0) && line.Offset(k0) < seed) ++k0;
+  const Pass forward = Align(sentence.units, sentence.core, j, line, k0, kForward);
+  if (forward.matched == 0) return {};
+  // Backwards from the last character found: a closing stop not found is not looked for.
+  const std::size_t upTo = forward.lastAt + 1 < sentence.units.size() ? sentence.core
+                                                                       : sentence.units.size();
+  std::vector<Unit>& reversed = buffers.reversed;
+  reversed.assign(sentence.units.rend() - static_cast<std::ptrdiff_t>(upTo),
+                  sentence.units.rend());
+  Backwards back(line, forward.last + 1);
+  const Pass backward = Align(reversed, reversed.size(), 0, back, 0, kBackward);
+  if (backward.matched == 0) return {};
+  const std::size_t start = forward.last - backward.last;
+  const std::size_t units = backward.last + 1;
+  return {backward.matched, units - std::min(units, backward.matched + backward.dropped),
+          {line.Offset(start), line.Offset(forward.last + 1)}};
+}
+
+// AsItStands places a sentence that stands in the body at byte `at` as it is, or as it is but
+// for a closing stop written in for the line break there; nothing otherwise.
+std::optional<Placement> AsItStands(ByteView body, std::size_t at, ByteView text,
+                                    const Sentence& sentence) {
+  const ByteView rest = body.substr(at);
+  if (rest.starts_with(text)) return Placement{sentence.core, 0, {at, at + text.size()}};
+  if (sentence.core == sentence.units.size()) return std::nullopt;
+  const std::size_t coreBytes = text.size() - (sentence.units.back() < 0x80 ? 1 : 2);
+  if (rest.starts_with(text.substr(0, coreBytes)) &&
+      (coreBytes == rest.size() || rest[coreBytes] == '\r')) {
+    return Placement{sentence.core, 0, {at, at + coreBytes}};
+  }
+  return std::nullopt;
+}
+
+// Openings tells where one of a sentence's opening stretches stands, as FindSeed looks at each
+// character: for every ASCII character, the stretches it may open (bit j for s[j..]); the
+// characters of two bytes a stretch may open with, hashed into 64 bits.
+class Openings {
+ public:
+  Openings(const std::vector<Unit>& s, std::size_t seeds, std::size_t len)
+      : s_(s), seeds_(seeds), len_(len) {
+    static const Replacements r;
+    for (std::size_t j = 0; j < seeds; ++j) {
+      Add(s[j], j);
+      if (s[j] == r.fullComma) {
+        Add(',', j);
+        Add(r.fullColon, j);
+      }
+      if (s[j] == r.fullStop) {
+        Add(r.fullComma, j);
+        Add('.', j);
+      }
+      if (s[j] == '.') Add(',', j);
+      if (s[j] == ',') Add(':', j);
+    }
+  }
+
+  // At returns the stretch of the lowest j that stands at byte p, where character u stands.
+  std::optional<Seed> At(ByteView body, std::size_t p, Unit u) const {
+    if (u < 0x80) {
+      for (unsigned opens = asciiOpens_[u]; opens != 0; opens &= opens - 1) {
+        const auto j = static_cast<std::size_t>(std::countr_zero(opens));
+        if (AgreeAt(body, p, s_, j, len_)) return Seed{p, j};
+      }
+      return std::nullopt;
+    }
+    if ((wide_ & Bit(u)) == 0) return std::nullopt;
+    for (std::size_t j = 0; j < seeds_; ++j) {
+      if (Same(s_[j], u) && AgreeAt(body, p, s_, j, len_)) return Seed{p, j};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static std::uint64_t Bit(Unit u) { return std::uint64_t{1} << ((u ^ (u >> 8)) & 63); }
+  void Add(Unit u, std::size_t j) {
+    if (u < 0x80) {
+      asciiOpens_[u] = static_cast<std::uint8_t>(asciiOpens_[u] | 1u << j);
+    } else {
+      wide_ |= Bit(u);
+    }
+  }
+
+  const std::vector<Unit>& s_;
+  std::size_t seeds_, len_;
+  std::uint8_t asciiOpens_[0x80] = {};
+  std::uint64_t wide_ = 0;
+};
+
+// Sources returns the body characters sentence character `s` may stand for (see Same), `s`
+// first, and how many there are.
+std::size_t Sources(Unit s, Unit (&out)[3]) {
+  static const Replacements r;
+  out[0] = s;
+  if (s == r.fullComma) {
+    out[1] = ',';
+    out[2] = r.fullColon;
+    return 3;
+  }
+  if (s == r.fullStop) {
+    out[1] = r.fullComma;
+    out[2] = '.';
+    return 3;
+  }
+  if (s == '.' || s == ',') {
+    out[1] = s == '.' ? ',' : ':';
+    return 2;
+  }
+  return 1;
+}
+
+}  // namespace
+
+void Sentence::Assign(ByteView sentence) {
+  static const Unit kFullStop = UnitOf(Gbk("。"));
+  text = sentence;
+  units.resize(text.size());  // room for every character, then cut to those decoded
+  std::size_t count = 0;
+  for (std::size_t p = 0, n; p < text.size(); p += n) units[count++] = UnitAt(text, p, n);
+  units.resize(count);
+  core = count;
+  if (!units.empty() && (units.back() == kFullStop || units.back() == '.')) --core;
+  writtenIn.reset();
+}
+
+void Sentence::AssignOpening(ByteView sentence) {
+  text = sentence;
+  units.resize(kOpeningUnits);
+  std::size_t p = 0;
+  for (std::size_t k = 0, n; k < kOpeningUnits && p < text.size(); ++k, p += n) {
+    units[k] = UnitAt(text, p, n);
+  }
+  if (p >= text.size()) {
+    Assign(sentence);  // no more than kOpeningUnits characters after all
+    return;
+  }
+  core = kOpeningUnits;
+  writtenIn.reset();
+}
+
+std::size_t Sentence::WrittenIn() {
+  if (!writtenIn) {
+    std::size_t count = 0;
+    for (const auto& [what, each] : {std::pair<std::string_view, std::size_t>{" is ", 2},
+                                     {"  not ", 4}, {" said.", 1}}) {
+      for (std::size_t at = text.find(what); at != std::string_view::npos;
+           at = text.find(what, at + 1)) {
+        count += each;
+      }
+    }
+    writtenIn = count;
+  }
+  return *writtenIn;
+}
+
+std::optional<Seed> FindSeed(ByteView body, std::size_t from, std::size_t stop,
+                             const Sentence& sentence, std::size_t seedCount) {
+  const std::vector<Unit>& s = sentence.units;
+  const std::size_t len = std::min(kSeedUnits, sentence.core);
+  const std::size_t seeds = std::min(seedCount, sentence.core - len + 1);
+  // For every ASCII character, the stretches it may open (bit j for s[j..]); the characters of
+  // two bytes a stretch may open with, hashed into 64 bits, to pass over the others quickly.
+  static const Replacements r;
+  std::uint8_t asciiOpens[0x80] = {};
+  std::uint64_t wide = 0;
+  auto bit = [](Unit u) { return std::uint64_t{1} << ((u ^ (u >> 8)) & 63); };
+  auto add = [&](Unit u, std::size_t j) {
+    if (u < 0x80) {
+      asciiOpens[u] = static_cast<std::uint8_t>(asciiOpens[u] | 1u << j);
+    } else {
+      wide |= bit(u);
+    }
+  };
+  static_assert(kSeedCount <= 8);
+  for (std::size_t j = 0; j < seeds; ++j) {
+    add(s[j], j);
+    if (s[j] == r.fullComma) {
+      add(',', j);
+      add(r.fullColon, j);
+    }
+    if (s[j] == r.fullStop) {
+      add(r.fullComma, j);
+      add('.', j);
+    }
+    if (s[j] == '.') add(',', j);
+    if (s[j] == ',') add(':', j);
+  }
+  for (std::size_t p = from, n; p < stop; p += n) {
+    const Unit u = UnitAt(body, p, n);
+    if (u < 0x80) {
+      for (unsigned opens = asciiOpens[u]; opens != 0; opens &= opens - 1) {
+        const auto j = static_cast<std::size_t>(std::countr_zero(opens));
+        if (AgreeAt(body, p, s, j, len)) return Seed{p, j};
+      }
+      continue;
+    }
+    if ((wide & bit(u)) == 0) continue;
+    for (std::size_t j = 0; j < seeds; ++j) {
+      if (Same(s[j], u) && AgreeAt(body, p, s, j, len)) return Seed{p, j};
+    }
+  }
+  return std::nullopt;
+}
+
+
+void SeedSearch::Mark(std::uint16_t pair) {
+  pairs_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+  marked_.push_back(pair);
+}
+
+std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_t stop,
+                                     const Sentence& sentence, std::size_t seedCount) {
+  const std::vector<Unit>& s = sentence.units;
+  const std::size_t len = std::min(kSeedUnits, sentence.core);
+  const std::size_t seeds = std::min(seedCount, sentence.core - len + 1);
+  // A sentence mostly opens within a few characters of where the search starts: those are
+  // looked at one by one, before anything is set up for a longer search.
+  const Openings openings(s, seeds, len);
+  std::size_t p = from;
+  for (std::size_t k = 0, n; k < kNearUnits && p < stop; ++k, p += n) {
+    if (const auto seed = openings.At(body, p, UnitAt(body, p, n))) return seed;
+  }
+  if (p >= stop) return std::nullopt;
+
+  // The pairs of bytes a character where a stretch opens may begin with: a character of two
+  // bytes itself; an ASCII character with the first byte of the character after it, which stands
+  // for the stretch's second one or opens a bracket pair the stretch passes over.
+  static const Brackets kForward(true);
+  for (const std::uint16_t pair : marked_) pairs_[pair >> 6] &= ~(std::uint64_t{1} << (pair & 63));
+  marked_.clear();
+  for (std::size_t j = 0; j < seeds; ++j) {
+    Unit first[3], second[3];
+    const std::size_t firsts = Sources(s[j], first);
+    const std::size_t seconds = len < 2 ? 0 : Sources(s[j + 1], second);
+    for (std::size_t a = 0; a < firsts; ++a) {
+      if (first[a] >= 0x80) {
+        Mark(first[a]);
+        continue;
+      }
+      const auto high = static_cast<std::uint16_t>(first[a] << 8);
+      if (len < 2) {
+        for (unsigned next = 0; next < 0x100; ++next) Mark(static_cast<std::uint16_t>(high | next));
+        continue;
+      }
+      for (std::size_t b = 0; b < seconds; ++b) {
+        Mark(static_cast<std::uint16_t>(high | (second[b] < 0x80 ? second[b] : second[b] >> 8)));
+      }
+      Mark(static_cast<std::uint16_t>(high | kForward.open[1]));
+      Mark(static_cast<std::uint16_t>(high | kForward.open[0] >> 8));
+    }
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
+  auto pairAt = [bytes](std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
+  };
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  // Eight bytes at a time while they and the byte after them are in the body: all ASCII, eight
+  // characters; all high, four characters of two bytes; else one character.
+  while (p + 8 <= stop && p + 8 < body.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + p, 8);
+    const std::uint64_t high = word & kHigh;
+    if (high == 0 || high == kHigh) {
+      const std::size_t step = high == 0 ? 1 : 2;
+      unsigned hits = 0;
+      for (std::size_t i = 0; i < 8; i += step) hits |= unsigned{Marked(pairAt(p + i))} << i;
+      for (; hits != 0; hits &= hits - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(hits));
+        std::size_t n;
+        if (const auto seed = openings.At(body, p + i, UnitAt(body, p + i, n))) return seed;
+      }
+      p += 8;
+      continue;
+    }
+    std::size_t n;
+    const Unit u = UnitAt(body, p, n);
+    if (Marked(pairAt(p))) {
+      if (const auto seed = openings.At(body, p, u)) return seed;
+    }
+    p += n;
+  }
+  for (std::size_t n; p < stop; p += n) {
+    if (const auto seed = openings.At(body, p, UnitAt(body, p, n))) return seed;
+  }
+  return std::nullopt;
+}
+
+std::optional<ByteSpan> InTurn(ByteView body, std::size_t at, const Sentence& sentence) {
+  std::size_t p = at;
+  for (std::size_t i = 0, n; i < sentence.units.size(); ++i, p += n) {
+    if (p >= body.size() || body[p] == '\r') {
+      if (i == sentence.core) break;  // a closing stop written in for the line break
+      return std::nullopt;
+    }
+    if (!Same(sentence.units[i], UnitAt(body, p, n))) return std::nullopt;
+  }
+  return ByteSpan{at, p};
+}
+
+std::optional<ByteSpan> PlaceSentence(ByteView body, std::size_t from, Sentence& sentence,
+                                      SeedSearch* search, LineBuffers* buffers,
+                                      const std::optional<std::optional<Seed>>& first) {
+  // The first place where all of the sentence stands and nothing else (what the run wrote in
+  // and out aside), or else the best of the places where most of it stands, up to a little
+  // after the first of them.
+  Placement best;
+  std::size_t scan = from;
+  std::size_t stop = from + std::min(kSeedScanBytes, body.size() - from);
+  for (int attempt = 0; attempt < kPlacementTries; ++attempt) {
+    // Another place than the first one found opens as the sentence does.
+    const std::size_t seedCount = attempt == 0 ? kSeedCount : 1;
+    const std::optional<Seed> seed =
+        attempt == 0 && first ? *first
+        : search            ? search->Find(body, scan, stop, sentence, seedCount)
+                            : FindSeed(body, scan, stop, sentence, seedCount);
+    if (!seed) break;
+    if (attempt == 0 && seed->opens == 0) {
+      if (const auto asItStands = AsItStands(body, seed->at, sentence.text, sentence)) {
+        best = *asItStands;
+        break;
+      }
+    }
+    const Placement placed = [&] {
+      if (buffers != nullptr) return Place(body, from, seed->at, seed->opens, sentence, *buffers);
+      LineBuffers own;
+      return Place(body, from, seed->at, seed->opens, sentence, own);
+    }();
+    if (placed.BetterThan(best)) best = placed;
+    // All of it stands, but for what the run wrote in: this is the place.
+    if (best.matched + sentence.WrittenIn() >= sentence.core &&
+        best.extra <= sentence.WrittenIn()) {
+      break;
+    }
+    if (4 * best.matched >= 3 * sentence.core) {
+      const std::size_t further = best.span.end + 4 * sentence.units.size() + kBetterPlaceBytes;
+      stop = std::min(stop, std::min(further, body.size()));
+    }
+    // Look again from the next character: the sentence may open inside what this place held.
+    std::size_t n;
+    UnitAt(body, seed->at, n);
+    scan = seed->at + n;
+  }
+  // A place where not even half of the sentence stands is not where it came from; taking it
+  // would push every later sentence past its own.
+  if (best.matched == 0 || 2 * best.matched < sentence.core) return std::nullopt;
+  return best.span;
+}
+
+std::optional<ByteSpan> PlaceStop(ByteView body, std::size_t from, Unit stop) {
+  std::size_t p = from;
+  while (p + 1 < body.size() && body[p] == '\r' && body[p + 1] == '\n') p += 2;
+  for (std::size_t n; p < body.size() && body[p] != '\r'; p += n) {
+    if (Same(stop, UnitAt(body, p, n))) return ByteSpan{p, p + n};
+  }
+  return std::nullopt;
+}
+
+
+}  // namespace sumvelo::spans

@@ -1,0 +1,214 @@
+// SentenceSpans and ToCallerSpans against their literal forms on generated inputs: prose with
+// repeats (long blanked stretches between the sentences to place), bodies pieced together from
+// what the run rewrites (replaced marks, dropped remarks, stops written in for line breaks, four-
+// byte characters), tables that do not come from their body, sequence numbers of every shape, and
+// spans with edges anywhere. A difference shows the smallest body found that still has one.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "run/sentence_spans.h"
+#include "run/summarize.h"
+#include "stage_support.h"
+#include "tests/generated_texts.h"
+
+namespace sumvelo {
+namespace {
+
+using test::Zh;
+
+// Crlf hands a generated body over as the window does: CR LF line breaks, GB18030.
+ByteText Crlf(const std::string& utf8) {
+  std::string crlf;
+  for (char c : utf8) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return Zh(crlf);
+}
+
+WorkTable RunSentences(const ByteText& body) {
+  HeadlessControls controls;
+  controls.WriteControlText(Control::内容框, body);
+  Workspace ws(controls);
+  Summarize(ws);
+  return std::move(ws.sentenceTable);
+}
+
+// FirstDifference returns "" when both forms place every row of `table` alike on `body`, else the
+// first row that differs.
+std::string FirstDifference(ByteView body, const WorkTable& table) {
+  const auto fast = SentenceSpans(body, table);
+  const auto literal = SentenceSpansLiteral(body, table);
+  if (fast.size() != literal.size()) return "different numbers of rows";
+  for (std::size_t r = 0; r < fast.size(); ++r) {
+    if (fast[r] == literal[r]) continue;
+    auto show = [](const std::optional<ByteSpan>& s) {
+      return s ? std::to_string(s->start) + ".." + std::to_string(s->end) : std::string("none");
+    };
+    return "row " + std::to_string(r) + " (" + test::Hex(table.GetCell(static_cast<int>(r), 0)) +
+           "): fast " + show(fast[r]) + ", literal " + show(literal[r]);
+  }
+  return "";
+}
+
+// ExpectSameOnRun runs `body` and compares the spans of its own table; on a difference it shrinks
+// the body to the smallest that still shows one.
+void ExpectSameOnRun(const ByteText& body, const std::string& name) {
+  const std::string difference = FirstDifference(body, RunSentences(body));
+  if (difference.empty()) return;
+  const ByteText smallest = test::Shrink(body, [](const ByteText& b) {
+    return !FirstDifference(b, RunSentences(b)).empty();
+  });
+  ADD_FAILURE() << name << ": " << difference << "\nsmallest body: " << test::Hex(smallest)
+                << "\n" << FirstDifference(smallest, RunSentences(smallest));
+}
+
+// Pieces bodies are made of: what normalization and trimming rewrite, characters of two and four
+// bytes, repeated openings.
+const char* const kPieces[] = {
+    "他说，", "报道：", "，", ",", "：", ":", "。", ". ", ".", "、", "（注释）", "(a remark)",
+    "（", ")", "与此同时，", "It's ", "don't ", "said, ", "\n", "\n\n", " ", "  ", "甲乙丙",
+    "甲乙丁", "the same opening ", "The same", "𠮷", "𩸽野", "abc", "x", "一二三四五六",
+    "!", "？", "……", "\"quoted\" ", "“引号”",
+};
+
+ByteText PiecedBody(std::mt19937& rng, int pieces) {
+  std::string utf8;
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
+  for (int k = 0; k < pieces; ++k) utf8 += kPieces[pick(rng)];
+  return Crlf(utf8);
+}
+
+TEST(SentenceSpansFast, SameAsLiteralOnGeneratedProse) {
+  for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+    ExpectSameOnRun(Crlf(test::ChineseProse(seed, 30000).body), "Chinese prose");
+    ExpectSameOnRun(Crlf(test::EnglishProse(seed, 30000).body), "English prose");
+  }
+}
+
+// The same prose three times over: all but the first copy is blanked, and every sentence of a
+// copy that is placed stands after long stretches of blanked ones.
+TEST(SentenceSpansFast, SameAsLiteralOnRepeatedProse) {
+  for (std::uint64_t seed = 4; seed <= 5; ++seed) {
+    for (const std::string& prose :
+         {test::ChineseProse(seed, 12000).body, test::EnglishProse(seed, 12000).body}) {
+      ExpectSameOnRun(Crlf(prose + "\n" + prose + "\nA last line that is new.\n" + prose),
+                      "repeated prose");
+    }
+  }
+}
+
+TEST(SentenceSpansFast, SameAsLiteralOnPiecedBodies) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 400 && !::testing::Test::HasFailure(); ++round) {
+    ExpectSameOnRun(PiecedBody(rng, 10 + round % 60), "pieced body " + std::to_string(round));
+  }
+}
+
+// A table placed on a body it does not come from: most sentences stand nowhere or in part, so
+// every search runs its course.
+TEST(SentenceSpansFast, SameAsLiteralOnAnotherBody) {
+  std::mt19937 rng(77);
+  for (int round = 0; round < 100; ++round) {
+    const ByteText one = PiecedBody(rng, 40), other = PiecedBody(rng, 40);
+    EXPECT_EQ(FirstDifference(other, RunSentences(one)), "") << "round " << round;
+  }
+  const ByteText prose = Crlf(test::EnglishProse(9, 20000).body);
+  EXPECT_EQ(FirstDifference(prose, RunSentences(Crlf(test::EnglishProse(10, 20000).body))), "");
+}
+
+// Handmade tables: sequence numbers of every shape (far apart, negative, repeated, not numbers
+// at all), rows in any order, some empty; and a sentence whose last byte is a full stop that is
+// the second byte of a character, on a line that ends where the rest of it ends.
+TEST(SentenceSpansFast, SameAsLiteralOnHandmadeTables) {
+  struct Case {
+    ByteText body;
+    std::vector<std::pair<ByteText, ByteText>> rows;  // sentence, sequence number
+  };
+  const ByteText body = Zh("第一句话。第二句话，\r\n第三句话（注）结束。第一句话。\r\nLast one.");
+  const Case cases[] = {
+      {body, {{Zh("第三句话结束。"), "3"}, {Zh("第一句话。"), "1"}, {Zh("第二句话。"), "2"},
+              {"Last one.", "5"}}},
+      {body, {{Zh("第一句话。"), "2000000000"}, {Zh("第二句话。"), "-7"}, {"Last one.", "40"}}},
+      {body, {{Zh("第一句话。"), "2"}, {Zh("第一句话。"), "2"}, {"", "1"}, {Zh("第二句话。"), "x"}}},
+      {body, {{"Last one.", "1"}, {Zh("第一句话。"), "99999999999"}, {Zh("。"), "2"},
+              {Zh("第三句话结束。"), "0"}}},
+      {"ab\xB0\r\nab\xB0.\r\n", {{"ab\xB0.", "1"}, {"ab\xB0.", "2"}}},
+      {"abcdef\xB0\r\n", {{"abcdef\xB0.", "1"}}},
+  };
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    WorkTable table(3);
+    for (const auto& [sentence, seq] : cases[c].rows) {
+      table.AppendRow(sentence);
+      table.SetCell(table.RowCount() - 1, 2, seq);
+    }
+    EXPECT_EQ(FirstDifference(cases[c].body, table), "") << "case " << c;
+  }
+}
+
+// Spans with edges anywhere (inside characters and line breaks, past the end, overlapping, empty)
+// on bodies with four-byte characters and every kind of line break in the original.
+TEST(ToCallerSpansFast, SameAsLiteralForAnySpans) {
+  std::mt19937 rng(5);
+  const char* const originals[] = {
+      "a𠮷b\nc 一二三四五六七八九十 abcdefghijklmnop\r\n\r\nqrstuvwx𩸽yz\rend",
+      "\xEF\xBB\xBF" "一二三四五六七八\r\n九十\n\n\r\rABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",
+      "no line breaks at all, only ASCII and more ASCII to pass eight bytes at a time",
+      "行\n行\n行\n行\n行\n行\n行\n行",
+  };
+  for (const char* original : originals) {
+    // The engine body: every line break as CR LF.
+    std::string crlf;
+    for (std::size_t i = 0; original[i] != '\0'; ++i) {
+      const char c = original[i];
+      if (c == '\r' && original[i + 1] == '\n') continue;
+      if (c == '\r' || c == '\n') {
+        crlf += "\r\n";
+      } else {
+        crlf += c;
+      }
+    }
+    const ByteText body = Zh(crlf.starts_with("\xEF\xBB\xBF") ? crlf.substr(3) : crlf);
+    const std::string breaks = LineBreaks(original);
+    std::uniform_int_distribution<std::size_t> offset(0, body.size() + 3);
+    for (int round = 0; round < 200; ++round) {
+      std::vector<std::optional<ByteSpan>> spans;
+      for (int k = 0; k < round % 12; ++k) {
+        if (rng() % 5 == 0) {
+          spans.push_back(std::nullopt);
+          continue;
+        }
+        std::size_t a = offset(rng), b = offset(rng);
+        if (a > b && rng() % 4 != 0) std::swap(a, b);
+        spans.push_back(ByteSpan{a, b});
+      }
+      const auto literal = ToCallerSpansLiteral(body, original, spans);
+      EXPECT_EQ(ToCallerSpans(body, original, spans), literal) << original << " round " << round;
+      EXPECT_EQ(ToCallerSpans(body, breaks, spans), literal) << original << " round " << round;
+    }
+  }
+}
+
+TEST(LineBreaks, EveryKindInOrder) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"no breaks", ""},
+      {"a\nb\r\nc\rd", "\n\r\n\r"},
+      {"\r\r\n\n\r", "\r\r\n\n\r"},
+      {"\n\n", "\n\n"},
+      {"end with CR\r", "\r"},
+      {"一\r\n二\n三\r", "\r\n\n\r"},
+      {"more than eight bytes\r\nbefore and between the breaks\nand after\r", "\r\n\n\r"},
+      {"sixteen bytes !!\r\n", "\r\n"},
+      {"eight b.\r", "\r"},
+      {"eight b.\r\n", "\r\n"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(LineBreaks(text), expected) << text;
+}
+
+}  // namespace
+}  // namespace sumvelo
