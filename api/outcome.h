@@ -50,6 +50,11 @@ using EventHook = std::function<void(const HeadlessControls&)>;
 // any, only watches: the outcome is the same with or without one.
 Outcome SummarizeDocument(const Document& document, const EventHook& onEvents = {});
 
+// SummarizeDocument of a document the caller gives up moves document.body into the body box
+// instead of copying it, and leaves the rest of the document as it was. With `tables` false it
+// leaves the outcome's tables and spans empty.
+Outcome SummarizeDocument(Document&& document, const EventHook& onEvents, bool tables);
+
 // LanguageName returns "chinese", "english" or "neither".
 std::string_view LanguageName(TextLanguage language);
 
@@ -57,5 +62,9 @@ std::string_view LanguageName(TextLanguage language);
 // character cut in two becoming U+FFFD), table cells as the text they hold, rows top to
 // bottom. `limit` is the summary limit in characters (200..500).
 Result ToResult(const Document& document, int limit, const Outcome& outcome);
+
+// ToResult of an outcome the caller gives up gives the same result, and frees each sentence row
+// of the outcome once it is converted, so that the sentences are not held twice in full.
+Result ToResult(const Document& document, int limit, Outcome&& outcome);
 
 }  // namespace sumvelo::api

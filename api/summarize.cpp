@@ -41,7 +41,11 @@ const char* Version() noexcept { return SUMVELO_VERSION; }
 
 InputError::~InputError() = default;
 
-Result Summarize(const Document& document, const Watch& watch) {
+namespace {
+
+// Run is Summarize; with `givenUp` (the document itself, which the caller gives up) it empties
+// the title and body there once each is read.
+Result Run(const Document& document, const Watch& watch, Document* givenUp) {
   const std::optional<int> limitIndex = api::LimitIndex(document.limit);
   if (!limitIndex) {
     throw InputError("limit must be 200, 300, 400 or 500, not " + std::to_string(document.limit));
@@ -52,10 +56,13 @@ Result Summarize(const Document& document, const Watch& watch) {
   encoding::TextEncoding chosen{};
   CheckSize(document.title, document.title_source, "title", document.max_body_bytes);
   boxes.title = api::PrepareTitle({document.title, document.title_source}, encoding, &chosen);
+  if (givenUp) std::string().swap(givenUp->title);
   if (watch.read) watch.read("title", encoding::EncodingName(chosen));
   CheckSize(document.body, document.body_source, "body", document.max_body_bytes);
+  // The line breaks as given only serve the sentence spans, which come with the tables.
   boxes.body = api::PrepareBody({document.body, document.body_source}, encoding, &chosen,
-                                &boxes.lineBreaks);
+                                document.tables ? &boxes.lineBreaks : nullptr);
+  if (givenUp) std::string().swap(givenUp->body);
   if (watch.read) watch.read("body", encoding::EncodingName(chosen));
 
   api::EventHook onEvents;
@@ -64,7 +71,19 @@ Result Summarize(const Document& document, const Watch& watch) {
       watch.progress(encoding::FromEngine(controls.Text(Control::标签2)));
     };
   }
-  return api::ToResult(boxes, document.limit, api::SummarizeDocument(boxes, onEvents));
+  // The body moves on into the run; the title stays in `boxes` for the result.
+  api::Outcome outcome = api::SummarizeDocument(std::move(boxes), onEvents, document.tables);
+  return api::ToResult(boxes, document.limit, std::move(outcome));
+}
+
+}  // namespace
+
+Result Summarize(const Document& document, const Watch& watch) {
+  return Run(document, watch, nullptr);
+}
+
+Result Summarize(Document&& document, const Watch& watch) {
+  return Run(document, watch, &document);
 }
 
 std::string ToHtml(const Document& document, const Result& result) {

@@ -131,8 +131,9 @@ sumvelo::Document LoadDocument(const Options& options, CLI::App& app, bool& hasT
 }
 
 // Summarize runs one document, saying with --verbose which encoding each text was read in and
-// showing its progress on a terminal when it takes a while.
-sumvelo::Result Summarize(const sumvelo::Document& document, bool verbose, bool hasTitle) {
+// showing its progress on a terminal when it takes a while. With `giveUp`, the document's title
+// and body are emptied as soon as they are read (see sumvelo::Summarize).
+sumvelo::Result Summarize(sumvelo::Document& document, bool giveUp, bool verbose, bool hasTitle) {
   std::mutex mutex;
   std::string shown;  // the progress text at the last event: the keyword stage's percentage
   sumvelo::cli::ProgressTicker ticker(
@@ -154,7 +155,8 @@ sumvelo::Result Summarize(const sumvelo::Document& document, bool verbose, bool 
       if (text == "body" || hasTitle) Tell(document, text, encoding);
     };
   }
-  return sumvelo::Summarize(document, watch);
+  return giveUp ? sumvelo::Summarize(std::move(document), watch)
+                : sumvelo::Summarize(document, watch);
 }
 
 // PlainText returns the summary, the keyword line and the length line, each followed by a line
@@ -313,8 +315,11 @@ int main(int argc, char** argv) {
   std::string page;
   try {
     bool hasTitle = false;
-    const sumvelo::Document document = LoadDocument(options, app, hasTitle);
-    result = Summarize(document, options.verbose && options.sample.empty(), hasTitle);
+    sumvelo::Document document = LoadDocument(options, app, hasTitle);
+    // Plain output needs neither table, and only the web page reads the body again.
+    document.tables = options.json || options.html;
+    result = Summarize(document, !options.html, options.verbose && options.sample.empty(),
+                       hasTitle);
     if (options.html) page = sumvelo::ToHtml(document, result);
   } catch (const sumvelo::InputError& e) {
     return Fail(e.what());

@@ -16,9 +16,22 @@ namespace {
   throw InputError(name + " is larger than the limit of " + encoding::ByteLimitText(maxBytes));
 }
 
-// ReadAll reads to the end, or throws once more than `maxBytes` bytes have come.
-std::string ReadAll(std::FILE* file, const std::string& name, std::size_t maxBytes) {
+// ReadAll reads to the end, or throws once more than `maxBytes` bytes have come. `expected` is
+// the size the file had (0 when unknown): the bytes are read into a buffer of that size, with
+// room for one more to see the end, so that a regular file is held once and never regrown.
+std::string ReadAll(std::FILE* file, const std::string& name, std::size_t maxBytes,
+                    std::size_t expected = 0) {
   std::string bytes;
+  if (expected > 0) {
+    bytes.resize(expected + 1);
+    const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
+    bytes.resize(n);
+    if (n <= expected) {
+      if (std::ferror(file)) throw InputError("cannot read " + name + ": " + std::strerror(errno));
+      return bytes;
+    }
+    if (n > maxBytes) TooLarge(name, maxBytes);
+  }
   char buffer[65536];
   for (;;) {
     std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
@@ -43,11 +56,14 @@ Source ReadSource(const std::string& path, std::size_t maxBytes) {
                                                        &std::fclose);
   if (!file) throw InputError("cannot read " + path + ": " + std::strerror(errno));
   struct stat info {};
-  if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) &&
-      static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    TooLarge(path + " (" + std::to_string(info.st_size) + " bytes)", maxBytes);
+  std::size_t expected = 0;
+  if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+      TooLarge(path + " (" + std::to_string(info.st_size) + " bytes)", maxBytes);
+    }
+    expected = static_cast<std::size_t>(info.st_size);
   }
-  return {ReadAll(file.get(), path, maxBytes), path};
+  return {ReadAll(file.get(), path, maxBytes, expected), path};
 }
 
 }  // namespace sumvelo::cli

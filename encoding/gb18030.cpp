@@ -232,6 +232,28 @@ std::string ConvertWithIconv(std::string_view utf8) {
   return out;
 }
 
+// CacheBlock holds what a cache knows of 256 neighbouring characters: the converted bytes and
+// their count (0 while not yet asked).
+struct CacheBlock {
+  std::uint32_t entries[256] = {};
+  std::uint8_t lengths[256] = {};
+};
+
+// CacheBlocks is a cache's 256 blocks, each made when a character of it is first met: a text
+// of a few scripts touches a few blocks (some 1.3 KB each) instead of all 64 Ki characters.
+class CacheBlocks {
+ public:
+  // For returns block `high` (0..255), made empty on first use.
+  CacheBlock& For(unsigned high) {
+    std::unique_ptr<CacheBlock>& block = blocks_[high];
+    if (!block) block = std::make_unique<CacheBlock>();
+    return *block;
+  }
+
+ private:
+  std::unique_ptr<CacheBlock> blocks_[256];
+};
+
 // The GB18030 bytes of the code points of the Basic Multilingual Plane, each asked of iconv the
 // first time a thread meets it and kept for the thread's later texts. Looking a character up is
 // many times quicker than iconv's converter, which costs some 30 ns a character; asking for one
@@ -248,15 +270,17 @@ class BmpCache {
   // Lookup gives the byte count of code point cp (0x80..0xFFFF, not a surrogate), 2 or 4, with
   // the bytes in `bytes`; or 0 when iconv has no form for it.
   int Lookup(std::uint32_t cp, char (&bytes)[4]) {
-    if (lengths_[cp] == kUnknown) Ask(cp);
-    std::memcpy(bytes, &entries_[cp], 4);
-    return lengths_[cp] == kNoForm ? 0 : lengths_[cp];
+    CacheBlock& block = blocks_.For(cp >> 8);
+    const unsigned at = cp & 0xFF;
+    if (block.lengths[at] == kUnknown) Ask(cp, block, at);
+    std::memcpy(bytes, &block.entries[at], 4);
+    return block.lengths[at] == kNoForm ? 0 : block.lengths[at];
   }
 
  private:
   static constexpr std::uint8_t kUnknown = 0, kNoForm = 1;
 
-  void Ask(std::uint32_t cp) {
+  void Ask(std::uint32_t cp, CacheBlock& block, unsigned at) {
     char in[3];
     std::size_t inLeft;
     if (cp < 0x800) {
@@ -277,15 +301,14 @@ class BmpCache {
     const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
     const auto length = static_cast<std::size_t>(outPtr - out);
     if (rc == static_cast<std::size_t>(-1) || inLeft != 0 || (length != 2 && length != 4)) {
-      lengths_[cp] = kNoForm;
+      block.lengths[at] = kNoForm;
       return;
     }
-    std::memcpy(&entries_[cp], out, length);
-    lengths_[cp] = static_cast<std::uint8_t>(length);
+    std::memcpy(&block.entries[at], out, length);
+    block.lengths[at] = static_cast<std::uint8_t>(length);
   }
 
-  std::uint32_t entries_[0x10000] = {};
-  std::uint8_t lengths_[0x10000] = {};
+  CacheBlocks blocks_;
 };
 
 // The UTF-8 form of every two-byte GB18030 character, asked of iconv the first time a thread
@@ -300,16 +323,16 @@ class TwoByteCache {
   // Lookup gives the UTF-8 length (1 to 4) of the two-byte character lead, trail, with the
   // bytes in `bytes`; or 0 when iconv does not decode it alone.
   int Lookup(unsigned char lead, unsigned char trail, char (&bytes)[4]) {
-    const unsigned index = lead << 8 | trail;
-    if (lengths_[index] == kUnknown) Ask(lead, trail, index);
-    std::memcpy(bytes, &entries_[index], 4);
-    return lengths_[index] == kNoForm ? 0 : lengths_[index];
+    CacheBlock& block = blocks_.For(lead);
+    if (block.lengths[trail] == kUnknown) Ask(lead, trail, block);
+    std::memcpy(bytes, &block.entries[trail], 4);
+    return block.lengths[trail] == kNoForm ? 0 : block.lengths[trail];
   }
 
  private:
   static constexpr std::uint8_t kUnknown = 0, kNoForm = 5;
 
-  void Ask(unsigned char lead, unsigned char trail, unsigned index) {
+  void Ask(unsigned char lead, unsigned char trail, CacheBlock& block) {
     char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
     char out[8];
     char* inPtr = in;
@@ -319,15 +342,14 @@ class TwoByteCache {
     const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
     const auto length = static_cast<std::size_t>(outPtr - out);
     if (rc == static_cast<std::size_t>(-1) || inLeft != 0 || length == 0 || length > 4) {
-      lengths_[index] = kNoForm;
+      block.lengths[trail] = kNoForm;
       return;
     }
-    std::memcpy(&entries_[index], out, length);
-    lengths_[index] = static_cast<std::uint8_t>(length);
+    std::memcpy(&block.entries[trail], out, length);
+    block.lengths[trail] = static_cast<std::uint8_t>(length);
   }
 
-  std::uint32_t entries_[0x10000] = {};
-  std::uint8_t lengths_[0x10000] = {};
+  CacheBlocks blocks_;
 };
 
 // DecodeWithCache decodes as DecodeGb18030 does without `firstError`: ASCII as it is and

@@ -124,10 +124,15 @@ void TrimSentences(Workspace& ws, TextLanguage language) {
 void RebuildWorkingText(Workspace& ws) {
   static const ByteText kMark = Gbk("〓");
   const WorkTable& table = ws.sentenceTable;
-  ByteText joined;
+  ByteText().swap(ws.workingText);  // the marked text is in the table now
   const int count = table.RowCount();
+  std::size_t bytes = 0;
+  for (int r = 0; r < count; ++r) bytes += table.CellView(r, 0).size();
+  ByteText joined;
+  joined.reserve(bytes);
   for (int r = 0; r < count; ++r) joined.append(table.CellView(r, 0));
-  ws.workingText = ReplaceText(joined, kMark, "");
+  // Without the mark's bytes anywhere, the replace would only copy.
+  ws.workingText = joined.find(kMark) == ByteText::npos ? std::move(joined) : ReplaceText(joined, kMark, "");
 }
 
 }  // namespace sumvelo

@@ -20,8 +20,8 @@ void TrimEnglish(Workspace& ws) { TrimSentences(ws, TextLanguage::English); }
 
 void ShowLengthLine(Workspace& ws) {
   Controls& controls = ws.controls;
-  const int bodyBytes = TextLength(controls.ReadControlText(Control::内容框));
-  const int summaryBytes = TextLength(controls.ReadControlText(Control::编辑框1));
+  const int bodyBytes = controls.ReadControlTextLength(Control::内容框);
+  const int summaryBytes = controls.ReadControlTextLength(Control::编辑框1);
   controls.WriteControlText(Control::标签2, LengthLine(bodyBytes, summaryBytes));
 }
 

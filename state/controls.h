@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "text/byte_text.h"
 
@@ -41,6 +42,9 @@ class Controls {
   // ProcessPendingEvents lets the window handle what waits in its queue (repaints, clicks) and
   // returns when the queue is empty. It may throw RunAbandoned.
   virtual void ProcessPendingEvents() = 0;
+  // ReadControlTextLength returns the byte count of ReadControlText(c); controls that hold the
+  // bytes say it without the copy.
+  virtual int ReadControlTextLength(Control c) { return static_cast<int>(ReadControlText(c).size()); }
 };
 
 // HeadlessControls holds the controls' texts in memory, starting from the window's start-up
@@ -52,12 +56,16 @@ class HeadlessControls : public Controls {
   HeadlessControls();
   ByteText ReadControlText(Control c) override { return texts_[Index(c)]; }
   void WriteControlText(Control c, const ByteText& text) override { texts_[Index(c)] = text; }
+  int ReadControlTextLength(Control c) override { return static_cast<int>(texts_[Index(c)].size()); }
   int ReadSelectedIndex() override { return selectedIndex_; }
   void ProcessPendingEvents() override {
     if (onEvents_) onEvents_(*this);
   }
 
   void SetSelectedIndex(int index) { selectedIndex_ = index; }
+  // SetText gives the control `text` as WriteControlText does, taking the bytes over instead of
+  // copying them (a body of megabytes); it is not seen as a write by a class that watches writes.
+  void SetText(Control c, ByteText text) { texts_[Index(c)] = std::move(text); }
   // SetEventHook installs a function that each ProcessPendingEvents calls (an empty one removes it).
   void SetEventHook(std::function<void(HeadlessControls&)> hook) { onEvents_ = std::move(hook); }
   const ByteText& Text(Control c) const { return texts_[Index(c)]; }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <deque>
+#include <new>
 
 #include "text/byte_text.h"
 
@@ -17,21 +19,24 @@ class WorkTable {
   int ColumnCount() const { return columns_; }
 
   // DeleteAllRows removes every row.
-  void DeleteAllRows() { rows_.clear(); }
+  void DeleteAllRows() { cells_.clear(); }
 
   // AppendRow adds a row after the last one, `text` in column 0 and the other cells empty. The
   // new row's index is RowCount() - 1.
   void AppendRow(ByteText text);
 
   // RowCount returns the number of rows (0 for an empty table).
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int RowCount() const { return static_cast<int>(cells_.size() / static_cast<std::size_t>(columns_)); }
 
   // GetCell returns the cell's text; the empty text for a row or column that does not exist.
   ByteText GetCell(int row, int column) const;
 
   // CellView is GetCell without the copy, valid until the table next changes; a SetCell of
   // another cell leaves it valid.
-  ByteView CellView(int row, int column) const;
+  ByteView CellView(int row, int column) const {
+    if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return {};
+    return cells_[Index(row, column)].View();
+  }
 
   // SetCell makes the cell hold a copy of `text`; nothing happens for a row or column that
   // does not exist.
@@ -47,12 +52,61 @@ class WorkTable {
   void SortByIntegerKeyDescending(int keyColumn);
 
  private:
-  struct Row {
-    std::vector<ByteText> cells;
-    std::int32_t value = 0;  // the row's key, carried through the sort
+  // Cell holds one cell's bytes in 8 bytes: up to 7 of them in place (scores, ranks, sequence
+  // numbers), longer texts in a heap block that begins with their byte count. A sentence table
+  // row is then 24 bytes and one allocation, where a row of strings would take 120 bytes and
+  // four allocations.
+  class Cell {
+   public:
+    Cell() = default;
+    explicit Cell(ByteView text) { Assign(text); }
+    Cell(const Cell& other) { Assign(other.View()); }
+    Cell(Cell&& other) noexcept;
+    Cell& operator=(const Cell& other);
+    Cell& operator=(Cell&& other) noexcept;
+    ~Cell() { Release(); }
+
+    // View returns the cell's bytes, valid while the cell is neither changed nor destroyed.
+    ByteView View() const {
+      if (bytes_[0] & 1) return ByteView(reinterpret_cast<const char*>(bytes_ + 1), bytes_[0] >> 1);
+      const unsigned char* block = Block();
+      if (block == nullptr) return {};
+      std::uint32_t size;
+      std::memcpy(&size, block, sizeof size);
+      return ByteView(reinterpret_cast<const char*>(block + sizeof size), size);
+    }
+    // Assign makes the cell hold a copy of `text`.
+    void Assign(ByteView text);
+
+   private:
+    static constexpr std::size_t kInPlace = 7;
+    // The block's alignment: the lowest bit of its address is 0, which tells it from the cell's
+    // own bytes.
+    static constexpr std::align_val_t kBlockAlignment{8};
+    void Release();
+    // Block returns the address of the cell's block, or nullptr for a cell in place or empty.
+    const unsigned char* Block() const {
+      if (bytes_[0] & 1) return nullptr;
+      const unsigned char* block;
+      std::memcpy(&block, bytes_, sizeof block);
+      return block;
+    }
+    // All zero: the empty cell. Lowest bit of bytes_[0] set: in place, bytes_[0] holding
+    // count * 2 + 1 and bytes_[1..count] the text. Else the address of the block (a
+    // std::uint32_t byte count, then the bytes), as its 8 bytes.
+    unsigned char bytes_[8] = {};
   };
+  static_assert(sizeof(Cell) == 8);
+
+  std::size_t Index(int row, int column) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(column);
+  }
+
   int columns_;
-  std::vector<Row> rows_;
+  // Row by row, columns_ cells each. A deque grows by small blocks: it never holds the old and
+  // the new array at once, nor room for up to as many cells again, as a vector does.
+  std::deque<Cell> cells_;
 };
 
 }  // namespace sumvelo

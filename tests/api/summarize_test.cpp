@@ -277,6 +277,48 @@ TEST(Api, ThreadsGiveWhatOneThreadGives) {
   EXPECT_EQ(together, alone);
 }
 
+// A document given up (moved in) and a result without tables save memory, not results: the
+// texts are the same, the tables empty, and of the document only the title and body emptied.
+TEST(Api, WithoutTablesAndGivenUpTheTextsAreTheSame) {
+  std::vector<Document> documents = {
+      {.title = "城市公园", .body = kChinese},
+      {.title = "River festival", .body = kEnglish, .limit = 300},
+      {.body = "no article here"},
+      {.body = ""},
+      {.title = std::string(samples::SampleTwo().headline),
+       .body = std::string(samples::SampleTwo().body)},
+  };
+  if (sumvelo::test::CorpusMissing().empty()) {
+    for (const CorpusFile& file : CorpusSample(40)) {
+      const std::string bytes = ReadFile(file.path);
+      documents.push_back({.title = bytes, .body = bytes});
+    }
+  }
+  for (const Document& d : documents) {
+    SCOPED_TRACE(d.body.substr(0, 60));
+    const Result full = Summarize(d);
+    Document given = d;
+    given.tables = false;
+    given.title_source = "t.txt";
+    given.body_source = "b.txt";
+    const Result lean = Summarize(std::move(given));
+    EXPECT_EQ(lean.title, full.title);
+    EXPECT_EQ(lean.language, full.language);
+    EXPECT_EQ(lean.summary, full.summary);
+    EXPECT_EQ(lean.keyword_line, full.keyword_line);
+    EXPECT_EQ(lean.stats_line, full.stats_line);
+    EXPECT_TRUE(lean.keywords.empty());
+    EXPECT_TRUE(lean.sentences.empty());
+    EXPECT_EQ(given.title, "");
+    EXPECT_EQ(given.body, "");
+    EXPECT_EQ(given.title_source, "t.txt");
+    EXPECT_EQ(given.body_source, "b.txt");
+
+    Document moved = d;  // with tables, a document given up gives the whole result
+    EXPECT_EQ(ToJson(Summarize(std::move(moved))), ToJson(full));
+  }
+}
+
 TEST(Api, ProgressOnlyWatches) {
   // A long English body: 40,000 words of 4,000 different ones, so that finding the keywords
   // takes long enough for the window to be let in (every 30 ms).

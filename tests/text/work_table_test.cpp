@@ -90,6 +90,47 @@ TEST(WorkTable, AppendRowFillsColumnZeroOnly) {
   EXPECT_EQ(t.GetCell(2, 0), "");
 }
 
+// Cells of up to 7 bytes are kept in place and longer ones apart: texts on both sides of that
+// edge, overwritten by each other, written from the cell's own bytes, and copied with the table.
+TEST(WorkTable, CellsKeepTextsOfEveryLength) {
+  const std::vector<ByteText> texts = {"", "1", "\xFF", std::string(6, 'a'), std::string(7, '\x81'),
+                                       std::string(8, 'c'), std::string(9, 'd'),
+                                       std::string(300, 'e') + "\xB5\xC4"};
+  for (const ByteText& first : texts) {
+    for (const ByteText& second : texts) {
+      WorkTable t(3);
+      t.AppendRow(first);
+      t.SetCell(0, 2, first);
+      EXPECT_EQ(t.GetCell(0, 0), first);
+      t.SetCell(0, 0, second);
+      EXPECT_EQ(t.GetCell(0, 0), second) << first.size() << " then " << second.size();
+      EXPECT_EQ(t.GetCell(0, 2), first);
+      t.SetCell(0, 0, ByteText(t.CellView(0, 0)));
+      EXPECT_EQ(t.GetCell(0, 0), second);
+
+      WorkTable copy = t;  // a copy owns its cells: changing it leaves the original
+      copy.SetCell(0, 0, "x");
+      copy.DeleteAllRows();
+      EXPECT_EQ(t.GetCell(0, 0), second);
+      EXPECT_EQ(t.GetCell(0, 2), first);
+      copy = t;
+      EXPECT_EQ(copy.GetCell(0, 2), first);
+    }
+  }
+}
+
+// The sentence scoring reads a sentence through a view while it writes the row's score.
+TEST(WorkTable, CellViewOutlivesSetCellOfAnotherCell) {
+  const ByteText sentence = std::string(40, 's');
+  WorkTable t(3);
+  t.AppendRow(sentence);
+  t.AppendRow("short");
+  const ByteView view = t.CellView(0, 0);
+  t.SetCell(0, 1, std::string(50, '9'));
+  t.SetCell(1, 0, std::string(60, 't'));
+  EXPECT_EQ(view, sentence);
+}
+
 TEST(WorkTable, DeleteRowMovesLaterRowsUp) {
   WorkTable t = TableOf(2, {{"A", "1"}, {"B", "2"}, {"C", "3"}});
   t.DeleteRow(0);
