@@ -45,7 +45,8 @@ namespace {
 
 // Run is Summarize; with `givenUp` (the document itself, which the caller gives up) it empties
 // the title and body there once each is read.
-Result Run(const Document& document, const Watch& watch, Document* givenUp) {
+Result Run(const Document& document, const Watch& watch, Detail detail, Document* givenUp) {
+  const bool tables = detail == Detail::kTables;
   const std::optional<int> limitIndex = api::LimitIndex(document.limit);
   if (!limitIndex) {
     throw InputError("limit must be 200, 300, 400 or 500, not " + std::to_string(document.limit));
@@ -61,7 +62,7 @@ Result Run(const Document& document, const Watch& watch, Document* givenUp) {
   CheckSize(document.body, document.body_source, "body", document.max_body_bytes);
   // The line breaks as given only serve the sentence spans, which come with the tables.
   boxes.body = api::PrepareBody({document.body, document.body_source}, encoding, &chosen,
-                                document.tables ? &boxes.lineBreaks : nullptr);
+                                tables ? &boxes.lineBreaks : nullptr);
   if (givenUp) std::string().swap(givenUp->body);
   if (watch.read) watch.read("body", encoding::EncodingName(chosen));
 
@@ -72,18 +73,22 @@ Result Run(const Document& document, const Watch& watch, Document* givenUp) {
     };
   }
   // The body moves on into the run; the title stays in `boxes` for the result.
-  api::Outcome outcome = api::SummarizeDocument(std::move(boxes), onEvents, document.tables);
+  api::Outcome outcome = api::SummarizeDocument(std::move(boxes), onEvents, tables);
   return api::ToResult(boxes, document.limit, std::move(outcome));
 }
 
 }  // namespace
 
 Result Summarize(const Document& document, const Watch& watch) {
-  return Run(document, watch, nullptr);
+  return Run(document, watch, Detail::kTables, nullptr);
 }
 
-Result Summarize(Document&& document, const Watch& watch) {
-  return Run(document, watch, &document);
+Result Summarize(const Document& document, const Watch& watch, Detail detail) {
+  return Run(document, watch, detail, nullptr);
+}
+
+Result Summarize(Document&& document, const Watch& watch, Detail detail) {
+  return Run(document, watch, detail, &document);
 }
 
 std::string ToHtml(const Document& document, const Result& result) {

@@ -133,7 +133,8 @@ sumvelo::Document LoadDocument(const Options& options, CLI::App& app, bool& hasT
 // Summarize runs one document, saying with --verbose which encoding each text was read in and
 // showing its progress on a terminal when it takes a while. With `giveUp`, the document's title
 // and body are emptied as soon as they are read (see sumvelo::Summarize).
-sumvelo::Result Summarize(sumvelo::Document& document, bool giveUp, bool verbose, bool hasTitle) {
+sumvelo::Result Summarize(sumvelo::Document& document, bool giveUp, sumvelo::Detail detail,
+                          bool verbose, bool hasTitle) {
   std::mutex mutex;
   std::string shown;  // the progress text at the last event: the keyword stage's percentage
   sumvelo::cli::ProgressTicker ticker(
@@ -155,8 +156,8 @@ sumvelo::Result Summarize(sumvelo::Document& document, bool giveUp, bool verbose
       if (text == "body" || hasTitle) Tell(document, text, encoding);
     };
   }
-  return giveUp ? sumvelo::Summarize(std::move(document), watch)
-                : sumvelo::Summarize(document, watch);
+  return giveUp ? sumvelo::Summarize(std::move(document), watch, detail)
+                : sumvelo::Summarize(document, watch, detail);
 }
 
 // PlainText returns the summary, the keyword line and the length line, each followed by a line
@@ -317,9 +318,10 @@ int main(int argc, char** argv) {
     bool hasTitle = false;
     sumvelo::Document document = LoadDocument(options, app, hasTitle);
     // Plain output needs neither table, and only the web page reads the body again.
-    document.tables = options.json || options.html;
-    result = Summarize(document, !options.html, options.verbose && options.sample.empty(),
-                       hasTitle);
+    const sumvelo::Detail detail = options.json || options.html ? sumvelo::Detail::kTables
+                                                                : sumvelo::Detail::kSummary;
+    result = Summarize(document, !options.html, detail,
+                       options.verbose && options.sample.empty(), hasTitle);
     if (options.html) page = sumvelo::ToHtml(document, result);
   } catch (const sumvelo::InputError& e) {
     return Fail(e.what());

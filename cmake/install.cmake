@@ -1,5 +1,5 @@
 # What `cmake --install` puts where, by component (CPack makes one Debian package of each):
-#   lib  libsumvelo.so.1.1.0 and its SONAME link libsumvelo.so.1
+#   lib  libsumvelo.so.1.2.0 and its SONAME link libsumvelo.so.1
 #   dev  sumvelo/sumvelo.h, the libsumvelo.so link, the CMake package (find_package(Sumvelo)
 #        gives Sumvelo::sumvelo) and sumvelo.pc for pkg-config
 #   cli  bin/sumvelo

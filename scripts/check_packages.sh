@@ -47,7 +47,7 @@ triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 # package     files it must hold (shell patterns, relative to /)
 expected_files="
-libsumvelo1     usr/lib/$triplet/libsumvelo.so.1 usr/lib/$triplet/libsumvelo.so.1.1.0
+libsumvelo1     usr/lib/$triplet/libsumvelo.so.1 usr/lib/$triplet/libsumvelo.so.1.2.0
 libsumvelo-dev  usr/include/sumvelo/sumvelo.h usr/lib/$triplet/libsumvelo.so
 libsumvelo-dev  usr/lib/$triplet/pkgconfig/sumvelo.pc usr/lib/$triplet/cmake/Sumvelo/*.cmake
 sumvelo         usr/bin/sumvelo usr/share/man/man1/sumvelo.1.gz

@@ -49,9 +49,14 @@ struct Document {
   std::string title_source{};  // where the title came from (a file name), for messages:
                                // "title (SOURCE) has a NUL byte..."; empty: "title has..."
   std::string body_source{};   // the same for the body
-  bool tables = true;  // false: the result's keywords and sentences are left empty, which
-                       // saves a copy of every sentence; the summary and lines are the same
-                       // (ToHtml then marks no sentence)
+};
+
+// Detail is how much of a run a Result holds besides its summary and three lines.
+enum class Detail {
+  kTables,   // the keyword and sentence tables, every sentence with its span
+  kSummary,  // keywords and sentences left empty: no copy of every sentence is made and no
+             // sentence is placed on the body; the summary and lines are the same (ToHtml of
+             // such a result marks no sentence)
 };
 
 // Keyword is one row of the keyword table, heaviest first.
@@ -122,10 +127,14 @@ struct Watch {
 // and nothing else (but what a Watch function throws passes through).
 SUMVELO_EXPORT Result Summarize(const Document& document, const Watch& watch = {});
 
+// Summarize with a Detail gives the same result, with only the tables `detail` asks for.
+SUMVELO_EXPORT Result Summarize(const Document& document, const Watch& watch, Detail detail);
+
 // Summarize of a document the caller gives up gives the same result, with the least memory: it
 // empties document.title and document.body (nothing else) as soon as it has read them, so that
 // a long body is not held twice. It throws as the other does, and may leave them emptied then.
-SUMVELO_EXPORT Result Summarize(Document&& document, const Watch& watch = {});
+SUMVELO_EXPORT Result Summarize(Document&& document, const Watch& watch = {},
+                                Detail detail = Detail::kTables);
 
 // ToJson returns the result as one JSON object on one line, without a line feed:
 //   {"title","limit","language","summary","keyword_line","stats_line",

@@ -297,11 +297,15 @@ TEST(Api, WithoutTablesAndGivenUpTheTextsAreTheSame) {
   for (const Document& d : documents) {
     SCOPED_TRACE(d.body.substr(0, 60));
     const Result full = Summarize(d);
+    const Result kept = Summarize(d, {}, sumvelo::Detail::kSummary);
+    EXPECT_EQ(ToJson(kept), ToJson(Result{.title = full.title, .limit = full.limit,
+                                          .language = full.language, .summary = full.summary,
+                                          .keyword_line = full.keyword_line,
+                                          .stats_line = full.stats_line}));
     Document given = d;
-    given.tables = false;
     given.title_source = "t.txt";
     given.body_source = "b.txt";
-    const Result lean = Summarize(std::move(given));
+    const Result lean = Summarize(std::move(given), {}, sumvelo::Detail::kSummary);
     EXPECT_EQ(lean.title, full.title);
     EXPECT_EQ(lean.language, full.language);
     EXPECT_EQ(lean.summary, full.summary);

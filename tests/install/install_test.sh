@@ -25,14 +25,14 @@ cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log"
 # The files and links of each component.
 lib="$(dirname "$(find "$prefix" -name 'libsumvelo.so.1' | head -n 1)")"
 [ -n "$lib" ] && [ -d "$lib" ] || fail "no libsumvelo.so.1 under $prefix"
-for f in "$lib/libsumvelo.so.1.1.0" "$lib/libsumvelo.so.1" "$lib/libsumvelo.so" \
+for f in "$lib/libsumvelo.so.1.2.0" "$lib/libsumvelo.so.1" "$lib/libsumvelo.so" \
          "$prefix/include/sumvelo/sumvelo.h" "$lib/cmake/Sumvelo/SumveloConfig.cmake" \
          "$lib/cmake/Sumvelo/SumveloConfigVersion.cmake" "$lib/pkgconfig/sumvelo.pc" \
          "$prefix/bin/sumvelo"; do
   [ -e "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 [ "$(readlink "$lib/libsumvelo.so")" = libsumvelo.so.1 ] || fail "libsumvelo.so does not link to libsumvelo.so.1"
-[ "$(readlink "$lib/libsumvelo.so.1")" = libsumvelo.so.1.1.0 ] || fail "libsumvelo.so.1 does not link to libsumvelo.so.1.1.0"
+[ "$(readlink "$lib/libsumvelo.so.1")" = libsumvelo.so.1.2.0 ] || fail "libsumvelo.so.1 does not link to libsumvelo.so.1.2.0"
 soname="$(objdump -p "$lib/libsumvelo.so.1" | awk '$1 == "SONAME" {print $2}')"
 [ "$soname" = libsumvelo.so.1 ] || fail "SONAME is '$soname', not libsumvelo.so.1"
 if objdump -p "$prefix/bin/sumvelo" | grep -E 'R(UN)?PATH' | grep -q "$build_dir"; then
@@ -59,19 +59,19 @@ cmake -S "$here/consumer" -B "$work/cmake-build" -G "$generator" -DCMAKE_BUILD_T
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
   -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF >"$work/cmake.log" ||
   { cat "$work/cmake.log" >&2; fail "the CMake consumer does not configure"; }
-grep -q "Sumvelo 1.1.0 in $lib/cmake/Sumvelo" "$work/cmake.log" ||
+grep -q "Sumvelo 1.2.0 in $lib/cmake/Sumvelo" "$work/cmake.log" ||
   { cat "$work/cmake.log" >&2; fail "the CMake consumer found another Sumvelo"; }
 cmake --build "$work/cmake-build" >"$work/build.log" ||
   { cat "$work/build.log" >&2; fail "the CMake consumer does not build"; }
 # The package is version 1: it does not claim to be 2.0.
 if cmake -S "$here/consumer" -B "$work/cmake-v2" -G "$generator" -DSUMVELO_WANT=2.0 \
      -DCMAKE_PREFIX_PATH="$prefix" >/dev/null 2>&1; then
-  fail "find_package(Sumvelo 2.0) accepted version 1.1.0"
+  fail "find_package(Sumvelo 2.0) accepted version 1.2.0"
 fi
 
 # The same program with g++ and pkg-config, looking only in the prefix.
 export PKG_CONFIG_LIBDIR="$lib/pkgconfig" PKG_CONFIG_PATH="$lib/pkgconfig"
-[ "$(pkg-config --modversion sumvelo)" = 1.1.0 ] || fail "pkg-config gives version $(pkg-config --modversion sumvelo)"
+[ "$(pkg-config --modversion sumvelo)" = 1.2.0 ] || fail "pkg-config gives version $(pkg-config --modversion sumvelo)"
 # shellcheck disable=SC2046  # the flags are words
 g++ -std=c++20 -o "$work/pc-consumer" "$here/consumer/main.cpp" $(pkg-config --cflags --libs sumvelo) ||
   fail "the pkg-config consumer does not build"
@@ -89,7 +89,7 @@ from_cmake="$(printf '%s\n' "$text" | "$work/cmake-build/consumer" 城市公园)
 from_pc="$(printf '%s\n' "$text" | LD_LIBRARY_PATH="$lib" "$work/pc-consumer" 城市公园)"
 [ "$from_cmake" = "$expected" ] || fail "the CMake consumer gives: $from_cmake"
 [ "$from_pc" = "$expected" ] || fail "the pkg-config consumer gives: $from_pc"
-[ "$("$work/cmake-build/consumer" --version)" = 1.1.0 ] || fail "Version() is not 1.1.0"
+[ "$("$work/cmake-build/consumer" --version)" = 1.2.0 ] || fail "Version() is not 1.2.0"
 
 # An InputError thrown in the library is caught by its type in the program.
 for program in "$work/cmake-build/consumer" "$work/pc-consumer"; do
