@@ -1,6 +1,6 @@
 #include "keywords/phrase_merge.h"
 
-#include "keywords/suffix_index.h"
+#include "keywords/substring_index.h"
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
@@ -42,13 +42,13 @@ void MergeContainedPhrasesLiteral(Workspace& ws) {
 void MergeContainedPhrases(Workspace& ws) {
   WorkTable& table = ws.keywordTable;
   const int n = table.RowCount();
-  SuffixIndex index(table);
+  SubstringIndex index(table);
   for (int a = 0; a < n; ++a) {
     const ByteText termA = table.GetCell(a, kTermColumn);
-    for (int b : index.RowsBeginning(FoldCase(termA))) {
+    for (int b : index.Candidates(termA)) {
       if (b == a) continue;
       const ByteView termB = table.CellView(b, kTermColumn);
-      if (FindText(termB, termA, true) == -1) continue;  // never, while the index is right
+      if (FindText(termB, termA, true) == -1) continue;  // the term it held once contained A
       ByteText rewritten = ReplaceText(termB, termA, MergeMark());
       if (rewritten != termB) index.Add(b, rewritten);
       table.SetCell(b, kTermColumn, std::move(rewritten));

@@ -17,9 +17,9 @@ const ByteText& MergeMark();
 
 // MergeContainedPhrases gives the keyword table MergeContainedPhrasesLiteral gives, for any
 // terms (empty ones and lone first bytes included). Instead of testing every pair of rows it
-// looks row a's term up in a SuffixIndex (a term is found in another exactly when it begins
-// one of that one's suffixes), indexes each rewritten term again, and confirms every row it
-// proposes with FindText. The weights are summed in the literal order with the same text round
+// looks row a's term up in a SubstringIndex (a term is found in another only where it is one
+// of that one's pieces), indexes each rewritten term again, and confirms every row it proposes
+// with FindText. The weights are summed in the literal order with the same text round
 // trip per addition. The window gets a turn by the clock.
 void MergeContainedPhrases(Workspace& ws);
 

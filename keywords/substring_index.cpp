@@ -1,0 +1,118 @@
+#include "keywords/substring_index.h"
+
+#include <algorithm>
+
+#include "state/workspace.h"
+#include "text/primitives.h"
+
+namespace sumvelo {
+namespace {
+
+// The hash of a piece: FNV-1a over its folded bytes, mixed into 32 bits that are never 0.
+constexpr std::uint64_t kFnvStart = 0xCBF29CE484222325ull;
+inline std::uint64_t HashByte(std::uint64_t h, unsigned char b) {
+  return (h ^ FoldAsciiCase(b)) * 0x100000001B3ull;
+}
+inline std::uint32_t Tag(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  const auto tag = static_cast<std::uint32_t>(h >> 32);
+  return tag != 0 ? tag : 1;
+}
+
+// PieceCount returns how many pieces AddPieces indexes for `term`.
+std::size_t PieceCount(ByteView term) {
+  std::size_t boundaries = 1;
+  for (std::size_t i = 0; i < term.size(); i += static_cast<std::size_t>(CharLengthAt(term, i))) ++boundaries;
+  return boundaries * (boundaries - 1) / 2;
+}
+
+}  // namespace
+
+SubstringIndex::SubstringIndex(const WorkTable& table)
+    : rows_(table.RowCount()), marks_(static_cast<std::size_t>(table.RowCount()), 0) {
+  std::size_t pieces = 0;
+  for (int r = 0; r < rows_; ++r) pieces += PieceCount(table.CellView(r, kTermColumn));
+  std::size_t slots = 256;
+  while (slots * 3 < pieces * 4) slots *= 2;
+  slots_.assign(slots, Slot{0, kNone});
+  entries_.reserve(pieces);
+  // From the last row to the first, so that each piece lists its rows ascending.
+  for (int r = rows_; r-- > 0;) AddPieces(r, table.CellView(r, kTermColumn));
+}
+
+void SubstringIndex::Add(int row, ByteView term) { AddPieces(row, term); }
+
+void SubstringIndex::AddPieces(int row, ByteView term) {
+  for (std::size_t s = 0; s < term.size(); s += static_cast<std::size_t>(CharLengthAt(term, s))) {
+    std::uint64_t h = kFnvStart;
+    std::size_t next = s;  // the next boundary at or after the bytes hashed so far
+    for (std::size_t i = s; i < term.size(); ++i) {
+      if (i == next) next += static_cast<std::size_t>(CharLengthAt(term, i));
+      h = HashByte(h, static_cast<unsigned char>(term[i]));
+      if (i + 1 == next || i + 1 == term.size()) Insert(h, row);
+    }
+  }
+}
+
+std::size_t SubstringIndex::SlotOf(std::uint64_t hash) const {
+  const std::uint32_t tag = Tag(hash);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = tag & mask;
+  while (slots_[i].tag != 0 && slots_[i].tag != tag) i = (i + 1) & mask;
+  return i;
+}
+
+void SubstringIndex::Insert(std::uint64_t hash, int row) {
+  std::size_t i = SlotOf(hash);
+  Slot& slot = slots_[i];
+  const auto r = static_cast<std::uint32_t>(row);
+  if (slot.tag == 0) {
+    slot = {Tag(hash), kNone};
+    ++used_;
+  } else if (entries_[slot.head].row == r) {
+    return;  // the same piece twice in one term
+  }
+  entries_.push_back({r, slot.head});
+  slot.head = static_cast<std::uint32_t>(entries_.size() - 1);
+  if (used_ * 4 > slots_.size() * 3) Grow();
+}
+
+void SubstringIndex::Grow() {
+  std::vector<Slot> old(slots_.size() * 2, Slot{0, kNone});
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.tag == 0) continue;
+    std::size_t i = s.tag & mask;
+    while (slots_[i].tag != 0) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+}
+
+std::vector<int> SubstringIndex::Candidates(ByteView term) {
+  std::vector<int> rows;
+  std::size_t end = 0;
+  while (end < term.size()) end += static_cast<std::size_t>(CharLengthAt(term, end));
+  if (term.empty() || end != term.size()) {
+    rows.resize(static_cast<std::size_t>(rows_));
+    for (int r = 0; r < rows_; ++r) rows[static_cast<std::size_t>(r)] = r;
+    return rows;
+  }
+  std::uint64_t h = kFnvStart;
+  for (char c : term) h = HashByte(h, static_cast<unsigned char>(c));
+  const Slot& slot = slots_[SlotOf(h)];
+  if (slot.tag == 0) return rows;
+  ++query_;
+  for (std::uint32_t e = slot.head; e != kNone; e = entries_[e].next) {
+    const std::uint32_t r = entries_[e].row;
+    if (marks_[r] == query_) continue;
+    marks_[r] = query_;
+    rows.push_back(static_cast<int>(r));
+  }
+  if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+}  // namespace sumvelo
