@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,28 +21,20 @@ namespace sumvelo {
 // elements; positions here are those of the starting text.
 // For each position j:
 // - run[j] is the number of elements from j on before the next space, cut element or the end,
-//   capped at kLongestPhrase, so a window of L elements at j is space-free now when run[j] >= L;
-// - bound[j] is how long a sequence starting at j can be and still occur three times in the
-//   starting text (kLongestPhrase where that was not worked out; FindRepeatBounds sets it);
-//   only a window no longer than its bound can be accepted, since its count never exceeds that.
+//   capped at kLongestPhrase, so a window of L elements at j is space-free now when run[j] >= L.
 struct DiscoveryText {
   enum : std::uint8_t { kKept, kInside, kCutStart };
 
   std::vector<Code> codes;
   std::vector<std::uint8_t> cut;
   std::vector<std::uint8_t> run;
-  std::vector<std::uint8_t> bound;
-  // byBound lists the positions with a bound of 2 or more, longest bound first, ascending
-  // within one bound; its first boundEnd[L] entries are those with a bound of L or more.
-  std::vector<std::uint32_t> byBound;
-  std::array<std::size_t, kLongestPhrase + 2> boundEnd{};
   std::size_t currentSize = 0;  // elements of the text as it stands
 
   std::size_t Size() const { return codes.size(); }
   // Open returns whether the element at i is kept and not a space.
   bool Open(std::size_t i) const { return codes[i] != kSpaceCode && cut[i] == kKept; }
 
-  // Start takes the working text as the starting text, with nothing cut and no bounds yet.
+  // Start takes the working text as the starting text, with nothing cut.
   void Start(ByteView workingText);
 
   // Cut replaces the `length` elements at j by one space.
@@ -90,21 +81,5 @@ class YieldEvery {
   Workspace& ws_;
   std::size_t ticks_ = 0;
 };
-
-// ForEachRepeatable calls visit(j) for every position j < end whose bound is at least `length`
-// and whose window of that length is space-free now, in the order of text.byBound (by bound,
-// then by position), giving the window a turn now and then.
-template <typename Visit>
-void ForEachRepeatable(const DiscoveryText& text, int length, std::size_t end, Workspace& ws,
-                       Visit visit) {
-  YieldEvery yield(ws);
-  const std::size_t count = text.boundEnd[static_cast<std::size_t>(length)];
-  for (std::size_t at = 0; at < count; ++at) {
-    const std::uint32_t j = text.byBound[at];
-    if (j >= end || text.run[j] < length) continue;
-    visit(j);
-    yield.Tick();
-  }
-}
 
 }  // namespace sumvelo
