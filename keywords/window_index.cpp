@@ -6,45 +6,48 @@
 namespace sumvelo {
 namespace {
 
-// Keys pack the ranks of kKeyElements elements, kRankBits each, the first one highest; a rank
-// of 0 stands for an element past the end of the run, so a shorter run sorts first.
+// Keys pack kKeyElements elements, kElementBits each, the first one highest: an element's code
+// plus one, and 0 past the end of the run, so a shorter run sorts first.
 constexpr int kKeyElements = 3;
-constexpr int kRankBits = 17;
+constexpr int kElementBits = 17;
 
 }  // namespace
 
 WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
   YieldEvery yield(ws);
   const std::size_t size = text.Size();
-  // Ranks: the codes present, numbered from 1 in code order.
-  rank_.assign(std::size_t{1} << 16, 0);
-  for (Code c : text.codes) rank_[c] = 1;
-  std::uint32_t ranks = 0;
-  for (std::uint32_t& r : rank_) r = r != 0 ? ++ranks : 0;
-  auto slot = [&](std::uint32_t j, int t) -> std::uint32_t {
-    return t < text.run[j] ? rank_[text.codes[j + static_cast<std::size_t>(t)]] : 0;
+  // Element t of the window at j, for t < kKeyElements, as a code; a space (or the end of the
+  // text) there means the run ends before it.
+  auto element = [&](std::uint32_t j, int t) -> Code {
+    const std::size_t at = j + static_cast<std::size_t>(t);
+    return at < size ? text.codes[at] : kSpaceCode;
   };
-
   for (std::size_t j = 0; j < size; ++j) {
     if (text.run[j] >= kShortestPhrase) order_.push_back(static_cast<std::uint32_t>(j));
   }
   const std::size_t count = order_.size();
-  // The first kKeyElements elements, by stable counting sorts from the last element to the first.
+  // The first kKeyElements elements, by stable counting sorts from the last element to the
+  // first. The counts are taken in text order, where the elements are read one after another.
   {
     std::vector<std::uint32_t> sorted(count);
-    std::vector<std::uint32_t> start(ranks + 2);
+    std::vector<std::uint32_t> start(std::size_t{1} << 16);
     for (int t = kKeyElements - 1; t >= 0; --t) {
       std::fill(start.begin(), start.end(), 0);
-      for (std::uint32_t j : order_) ++start[slot(j, t) + 1];
-      for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
-      for (std::uint32_t j : order_) sorted[start[slot(j, t)]++] = j;
+      for (std::uint32_t j = 0; j < size; ++j) {
+        if (text.run[j] >= kShortestPhrase) ++start[element(j, t)];
+      }
+      std::uint32_t sum = 0;
+      for (std::uint32_t& s : start) sum += std::exchange(s, sum);
+      for (std::uint32_t j : order_) sorted[start[element(j, t)]++] = j;
       order_.swap(sorted);
+      yield.Tick();
     }
   }
   shared_.assign(count, 0);
   for (std::size_t i = 1; i < count; ++i) {
+    const std::uint32_t a = order_[i - 1], b = order_[i];
     int s = 0;
-    while (s < kKeyElements && slot(order_[i - 1], s) == slot(order_[i], s) && slot(order_[i], s) != 0) ++s;
+    while (s < kKeyElements && element(a, s) == element(b, s) && element(b, s) != kSpaceCode) ++s;
     shared_[i] = static_cast<std::uint8_t>(s);
   }
   // Groups of three or more that agree on all kKeyElements elements are sorted further.
@@ -55,7 +58,6 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
     lo = hi;
   }
   scratch_ = {};
-  rank_ = {};
 
   auto joined = [&](std::size_t i) -> int { return i > 0 && i < count ? shared_[i] : 0; };
   reach_.assign(count, 0);
@@ -76,25 +78,25 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
 void WindowIndex::Refine(const DiscoveryText& text, std::size_t lo, std::size_t hi, int depth,
                          YieldEvery& yield) {
   auto slot = [&](std::uint32_t j, int t) -> std::uint64_t {
-    return t < text.run[j] ? rank_[text.codes[j + static_cast<std::size_t>(t)]] : 0;
+    return t < text.run[j] ? text.codes[j + static_cast<std::size_t>(t)] + 1u : 0u;
   };
   scratch_.clear();
   for (std::size_t i = lo; i < hi; ++i) {
     const std::uint32_t j = order_[i];
     std::uint64_t key = 0;
-    for (int k = 0; k < kKeyElements; ++k) key = key << kRankBits | slot(j, depth + k);
+    for (int k = 0; k < kKeyElements; ++k) key = key << kElementBits | slot(j, depth + k);
     scratch_.emplace_back(key, j);
     yield.Tick();
   }
   std::sort(scratch_.begin(), scratch_.end());
   for (std::size_t i = lo; i < hi; ++i) order_[i] = scratch_[i - lo].second;
-  const std::uint64_t element = (std::uint64_t{1} << kRankBits) - 1;
+  const std::uint64_t element = (std::uint64_t{1} << kElementBits) - 1;
   for (std::size_t i = lo + 1; i < hi; ++i) {
     const std::uint64_t x = scratch_[i - lo - 1].first, y = scratch_[i - lo].first;
     int s = 0;
     for (int k = kKeyElements - 1; k >= 0 && s == kKeyElements - 1 - k; --k) {
-      const std::uint64_t a = x >> (k * kRankBits) & element;
-      if (a != 0 && a == (y >> (k * kRankBits) & element)) ++s;
+      const std::uint64_t a = x >> (k * kElementBits) & element;
+      if (a != 0 && a == (y >> (k * kElementBits) & element)) ++s;
     }
     shared_[i] = static_cast<std::uint8_t>(std::min(depth + s, kLongestPhrase));
   }

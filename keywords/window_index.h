@@ -15,8 +15,8 @@ namespace sumvelo {
 
 // WindowIndex is built from a DiscoveryText before any cut. Its entries are the positions j
 // whose run (the space-free elements from j on, at most kLongestPhrase) is kShortestPhrase or
-// more, ordered by the elements codes[j], codes[j + 1], … of that run, a run that is a prefix
-// of another sorting first; equal runs keep ascending positions.
+// more, ordered by the elements codes[j], codes[j + 1], … of that run, so that the windows that
+// share their first L elements lie side by side for every L.
 // For every length L, the positions where one sequence of L elements opens a space-free window
 // at three or more places are exactly one range of entries lo..hi-1 (three or more of them)
 // with Shared(i) >= L for lo < i < hi, and Shared(lo) < L, Shared(hi) < L; every range of three
@@ -69,7 +69,6 @@ class WindowIndex {
   // it lies in none); blockReach_: the longest reach of each kBlock entries.
   std::vector<std::uint8_t> reach_;
   std::vector<std::uint8_t> blockReach_;
-  std::vector<std::uint32_t> rank_;  // per element code, its place among the codes present (from 1)
   std::vector<std::pair<std::uint64_t, std::uint32_t>> scratch_;
 };
 

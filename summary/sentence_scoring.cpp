@@ -1,5 +1,6 @@
 #include "summary/sentence_scoring.h"
 
+#include "summary/pattern_set.h"
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
@@ -69,14 +70,24 @@ void ScoreSentences(Workspace& ws) {
   const WorkTable& keywords = ws.keywordTable;
   const int n = sentences.RowCount();
 
-  // The sentence cells are read in place: only score cells change below.
+  // The sentence cells are read in place: only score cells change below. Each sentence is
+  // walked once for the keywords and the question cues.
+  std::vector<ByteView> patterns;
+  for (int j = 0; j < kScoringKeywords; ++j) patterns.push_back(keywords.CellView(j, 0));
+  for (const GbkCue& cue : questions) patterns.push_back(cue.text);
+  const PatternSet finder(std::move(patterns));
+  const std::size_t cues = questions.size();
+  std::vector<bool> found, questionFound(static_cast<std::size_t>(n) * cues);
   for (int i = 0; i < n; ++i) {
-    const ByteView sentence = sentences.CellView(i, 0);
+    finder.Find(sentences.CellView(i, 0), found);
     for (int j = 0; j < kScoringKeywords; ++j) {
-      if (FindText(sentence, keywords.CellView(j, 0), true) == -1) continue;
+      if (!found[static_cast<std::size_t>(j)]) continue;
       const double sum = TextToNumber(sentences.CellView(i, kScoreColumn)) +
                          TextToNumber(keywords.CellView(j, kWeightColumn));
       sentences.SetCell(i, kScoreColumn, NumberToText(sum));
+    }
+    for (std::size_t q = 0; q < cues; ++q) {
+      questionFound[static_cast<std::size_t>(i) * cues + q] = found[kScoringKeywords + q];
     }
   }
 
@@ -87,8 +98,8 @@ void ScoreSentences(Workspace& ws) {
     for (const GbkCue& cue : opening) {
       if (FindText(open, cue.text, true) != -1) DivideScore(sentences, i, cue.divisor);
     }
-    for (const GbkCue& cue : questions) {
-      if (FindText(sentence, cue.text, true) != -1) DivideScore(sentences, i, cue.divisor);
+    for (std::size_t q = 0; q < cues; ++q) {
+      if (questionFound[static_cast<std::size_t>(i) * cues + q]) DivideScore(sentences, i, questions[q].divisor);
     }
     if (sentence.ends_with(kQuestionMark)) {  // RightBytes(sentence, 2) is "？"
       DivideScore(sentences, i, kQuestionMarkDivisor);

@@ -1,0 +1,42 @@
+#include "summary/pattern_set.h"
+
+#include <cstring>
+#include <utility>
+
+#include "text/primitives.h"
+
+namespace sumvelo {
+namespace {
+
+bool HasAsciiLetter(ByteView text) {
+  for (unsigned char b : text) {
+    if (FoldAsciiCase(b) >= 'a' && FoldAsciiCase(b) <= 'z') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+PatternSet::PatternSet(std::vector<ByteView> patterns) : patterns_(std::move(patterns)) {
+  for (std::size_t k = 0; k < patterns_.size(); ++k) {
+    (patterns_[k].empty() || HasAsciiLetter(patterns_[k]) ? other_ : walked_).push_back(k);
+  }
+}
+
+void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
+  found.assign(patterns_.size(), false);
+  for (std::size_t k : other_) found[k] = FindText(text, patterns_[k], true) != -1;
+  std::size_t left = walked_.size();
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n && left > 0; i += static_cast<std::size_t>(CharLengthAt(text, i))) {
+    for (std::size_t k : walked_) {
+      const ByteView p = patterns_[k];
+      if (found[k] || p[0] != text[i] || n - i < p.size()) continue;
+      if (std::memcmp(text.data() + i, p.data(), p.size()) != 0) continue;
+      found[k] = true;
+      --left;
+    }
+  }
+}
+
+}  // namespace sumvelo
