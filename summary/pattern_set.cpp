@@ -8,6 +8,10 @@
 namespace sumvelo {
 namespace {
 
+// A text longer than this is searched pattern by pattern, where FindText's byte search skips
+// ahead faster than the walk steps through characters.
+constexpr std::size_t kLongText = 1024;
+
 bool HasAsciiLetter(ByteView text) {
   for (unsigned char b : text) {
     if (FoldAsciiCase(b) >= 'a' && FoldAsciiCase(b) <= 'z') return true;
@@ -26,8 +30,12 @@ PatternSet::PatternSet(std::vector<ByteView> patterns) : patterns_(std::move(pat
 void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
   found.assign(patterns_.size(), false);
   for (std::size_t k : other_) found[k] = FindText(text, patterns_[k], true) != -1;
-  std::size_t left = walked_.size();
   const std::size_t n = text.size();
+  if (n > kLongText) {
+    for (std::size_t k : walked_) found[k] = FindText(text, patterns_[k], false) != -1;
+    return;
+  }
+  std::size_t left = walked_.size();
   for (std::size_t i = 0; i < n && left > 0; i += static_cast<std::size_t>(CharLengthAt(text, i))) {
     for (std::size_t k : walked_) {
       const ByteView p = patterns_[k];

@@ -1,6 +1,7 @@
 // PatternSet against FindText, on generated texts and patterns from a tiny alphabet: two-byte
 // characters whose second byte is an ASCII letter or equals another's first byte, ASCII in
-// either case, empty patterns, a lone first byte at the end of text or pattern.
+// either case, empty patterns, a lone first byte at the end of text or pattern; short texts
+// and texts long enough to be searched pattern by pattern.
 #include "summary/pattern_set.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST(PatternSet, FindsWhatFindTextFindsIgnoringCase) {
     std::vector<ByteText> patterns;
     const int count = 1 + static_cast<int>(rng() % 6);
     for (int k = 0; k < count; ++k) patterns.push_back(generate(3));
-    const ByteText text = generate(12);
+    const ByteText text = generate(round % 8 == 0 ? 900 : 12);  // long ones past the walk
     const PatternSet set(std::vector<ByteView>(patterns.begin(), patterns.end()));
     std::vector<bool> found;
     set.Find(text, found);
