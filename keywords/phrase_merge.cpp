@@ -42,7 +42,7 @@ void MergeContainedPhrasesLiteral(Workspace& ws) {
 void MergeContainedPhrases(Workspace& ws) {
   WorkTable& table = ws.keywordTable;
   const int n = table.RowCount();
-  SubstringIndex index(table);
+  SubstringIndex index(table, MergeMark());
   for (int a = 0; a < n; ++a) {
     const ByteText termA = table.GetCell(a, kTermColumn);
     for (int b : index.Candidates(termA)) {

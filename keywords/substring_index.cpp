@@ -8,41 +8,69 @@
 namespace sumvelo {
 namespace {
 
-// The hash of a piece: FNV-1a over its folded bytes, mixed into 32 bits that are never 0.
+// The hash of a piece: FNV-1a over its folded bytes, then mixed. Never 0.
 constexpr std::uint64_t kFnvStart = 0xCBF29CE484222325ull;
 inline std::uint64_t HashByte(std::uint64_t h, unsigned char b) {
   return (h ^ FoldAsciiCase(b)) * 0x100000001B3ull;
 }
-inline std::uint32_t Tag(std::uint64_t h) {
+inline std::uint64_t Mix(std::uint64_t h) {
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDull;
   h ^= h >> 33;
-  const auto tag = static_cast<std::uint32_t>(h >> 32);
+  return h != 0 ? h : 1;
+}
+inline std::uint32_t Tag(std::uint64_t mixed) {
+  const auto tag = static_cast<std::uint32_t>(mixed >> 32);
   return tag != 0 ? tag : 1;
 }
 
-// PieceCount returns how many pieces AddPieces indexes for `term`.
-std::size_t PieceCount(ByteView term) {
-  std::size_t boundaries = 1;
-  for (std::size_t i = 0; i < term.size(); i += static_cast<std::size_t>(CharLengthAt(term, i))) ++boundaries;
-  return boundaries * (boundaries - 1) / 2;
+std::uint64_t HashOf(ByteView text) {
+  std::uint64_t h = kFnvStart;
+  for (char c : text) h = HashByte(h, static_cast<unsigned char>(c));
+  return Mix(h);
+}
+
+std::size_t PowerOfTwoAtLeast(std::size_t n) {
+  std::size_t p = 16;
+  while (p < n) p *= 2;
+  return p;
 }
 
 }  // namespace
 
-SubstringIndex::SubstringIndex(const WorkTable& table)
-    : rows_(table.RowCount()), marks_(static_cast<std::size_t>(table.RowCount()), 0) {
-  std::size_t pieces = 0;
-  for (int r = 0; r < rows_; ++r) pieces += PieceCount(table.CellView(r, kTermColumn));
-  std::size_t slots = 256;
-  while (slots * 3 < pieces * 4) slots *= 2;
-  slots_.assign(slots, Slot{0, kNone});
-  entries_.reserve(pieces);
+SubstringIndex::SubstringIndex(const WorkTable& table, ByteView mark)
+    : mark_(mark),
+      rows_(table.RowCount()),
+      marked_(static_cast<std::size_t>(table.RowCount()), 0),
+      marks_(static_cast<std::size_t>(table.RowCount()), 0) {
+  const auto rows = static_cast<std::size_t>(rows_);
+  terms_.assign(PowerOfTwoAtLeast(rows * 2), 0);
+  for (int r = 0; r < rows_; ++r) {
+    const ByteView term = table.CellView(r, kTermColumn);
+    const std::uint64_t h = HashOf(term);
+    std::size_t i = h & (terms_.size() - 1);
+    while (terms_[i] != 0 && terms_[i] != h) i = (i + 1) & (terms_.size() - 1);
+    terms_[i] = h;
+    marked_[static_cast<std::size_t>(r)] = term.find(mark_) != ByteView::npos;
+  }
+  slots_.assign(PowerOfTwoAtLeast(rows * 2), Slot{0, kNone});
+  entries_.reserve(rows * 2);
   // From the last row to the first, so that each piece lists its rows ascending.
   for (int r = rows_; r-- > 0;) AddPieces(r, table.CellView(r, kTermColumn));
 }
 
-void SubstringIndex::Add(int row, ByteView term) { AddPieces(row, term); }
+void SubstringIndex::Add(int row, ByteView term) {
+  marked_[static_cast<std::size_t>(row)] = 1;
+  AddPieces(row, term);
+}
+
+bool SubstringIndex::IsStartingTerm(std::uint64_t hash) const {
+  const std::size_t mask = terms_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (terms_[i] == hash) return true;
+    if (terms_[i] == 0) return false;
+  }
+}
 
 void SubstringIndex::AddPieces(int row, ByteView term) {
   for (std::size_t s = 0; s < term.size(); s += static_cast<std::size_t>(CharLengthAt(term, s))) {
@@ -51,7 +79,9 @@ void SubstringIndex::AddPieces(int row, ByteView term) {
     for (std::size_t i = s; i < term.size(); ++i) {
       if (i == next) next += static_cast<std::size_t>(CharLengthAt(term, i));
       h = HashByte(h, static_cast<unsigned char>(term[i]));
-      if (i + 1 == next || i + 1 == term.size()) Insert(h, row);
+      if (i + 1 != next && i + 1 != term.size()) continue;
+      const std::uint64_t mixed = Mix(h);
+      if (IsStartingTerm(mixed)) Insert(mixed, row);
     }
   }
 }
@@ -95,13 +125,15 @@ std::vector<int> SubstringIndex::Candidates(ByteView term) {
   std::vector<int> rows;
   std::size_t end = 0;
   while (end < term.size()) end += static_cast<std::size_t>(CharLengthAt(term, end));
-  if (term.empty() || end != term.size()) {
-    rows.resize(static_cast<std::size_t>(rows_));
-    for (int r = 0; r < rows_; ++r) rows[static_cast<std::size_t>(r)] = r;
+  const std::uint64_t h = HashOf(term);
+  const bool lookUp = !term.empty() && end == term.size() && IsStartingTerm(h);
+  if (!lookUp) {
+    const bool marked = !term.empty() && end == term.size() && term.find(mark_) != ByteView::npos;
+    for (int r = 0; r < rows_; ++r) {
+      if (!marked || marked_[static_cast<std::size_t>(r)]) rows.push_back(r);
+    }
     return rows;
   }
-  std::uint64_t h = kFnvStart;
-  for (char c : term) h = HashByte(h, static_cast<unsigned char>(c));
   const Slot& slot = slots_[SlotOf(h)];
   if (slot.tag == 0) return rows;
   ++query_;
