@@ -92,8 +92,8 @@ void DiscoverPhrases(Workspace& ws) {
   ws.charSequence = TextArray();  // cut from the final text if asked; its memory is better used here
   DiscoveryText text;
   text.Start(ws.workingText);
+  ByteText().swap(ws.workingText);  // the elements hold it; it is written again at the end
   std::int32_t lastPassStartCount = 0;
-  bool anyCut = false;
   {
     const WindowIndex index(text, ws);
     for (int p = 1; p <= kPhrasePasses; ++p) {
@@ -109,14 +109,13 @@ void DiscoverPhrases(Workspace& ws) {
           table.SetCell(table.RowCount() - 1, kWeightColumn, NumberToText(a.count));
         }
         CutPhrases(text, index, length, accepted);
-        anyCut = true;
       }
       ws.controls.WriteControlText(Control::标签2, PassProgress(p));
       ws.YieldToWindow();
     }
   }
   text.run = {};  // only the elements and the cuts are needed from here on
-  if (anyCut) ws.workingText = text.Text();
+  ws.workingText = text.Text();
   if (ws.keepCharSequence) ws.charSequence = text.CharSequence();
   text = DiscoveryText();
   MergeContainedPhrases(ws);

@@ -61,13 +61,34 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
 
   auto joined = [&](std::size_t i) -> int { return i > 0 && i < count ? shared_[i] : 0; };
   reach_.assign(count, 0);
-  blockReach_.assign((count + kBlock - 1) / kBlock, 0);
   for (std::size_t i = 0; i < count; ++i) {
     const int before = i >= 1 ? std::min(joined(i - 1), joined(i)) : 0;
     const int around = std::min(joined(i), joined(i + 1));
     const int after = std::min(joined(i + 1), joined(i + 2));
     const int reach = std::max({before, around, after});
     reach_[i] = static_cast<std::uint8_t>(reach >= kShortestPhrase ? reach : 0);
+  }
+  // Only entries with a reach take part in a pass. Dropping the others keeps every range: what
+  // the kept entry after a gap shares with the kept one before it is the least along the gap.
+  std::size_t kept = 0;
+  int along = kLongestPhrase;
+  for (std::size_t i = 0; i < count; ++i) {
+    along = std::min<int>(along, shared_[i]);
+    if (reach_[i] == 0) continue;
+    order_[kept] = order_[i];
+    shared_[kept] = static_cast<std::uint8_t>(kept == 0 ? 0 : along);
+    reach_[kept] = reach_[i];
+    ++kept;
+    along = kLongestPhrase;
+  }
+  order_.resize(kept);
+  order_.shrink_to_fit();
+  shared_.resize(kept);
+  shared_.shrink_to_fit();
+  reach_.resize(kept);
+  reach_.shrink_to_fit();
+  blockReach_.assign((kept + kBlock - 1) / kBlock, 0);
+  for (std::size_t i = 0; i < kept; ++i) {
     blockReach_[i / kBlock] = std::max(blockReach_[i / kBlock], reach_[i]);
   }
 }

@@ -14,9 +14,10 @@
 namespace sumvelo {
 
 // WindowIndex is built from a DiscoveryText before any cut. Its entries are the positions j
-// whose run (the space-free elements from j on, at most kLongestPhrase) is kShortestPhrase or
-// more, ordered by the elements codes[j], codes[j + 1], … of that run, so that the windows that
-// share their first L elements lie side by side for every L.
+// whose window of kShortestPhrase elements (space-free) occurs three times or more, ordered by
+// the elements codes[j], codes[j + 1], … of their runs (the space-free elements from j on, at
+// most kLongestPhrase), so that the windows that share their first L elements lie side by side
+// for every L.
 // For every length L, the positions where one sequence of L elements opens a space-free window
 // at three or more places are exactly one range of entries lo..hi-1 (three or more of them)
 // with Shared(i) >= L for lo < i < hi, and Shared(lo) < L, Shared(hi) < L; every range of three
@@ -31,7 +32,8 @@ class WindowIndex {
   // Position returns the text position of entry i.
   std::uint32_t Position(std::size_t i) const { return order_[i]; }
   // Shared returns how many leading elements entries i - 1 and i share, as above (0 for i = 0
-  // and for i = Size()).
+  // and for i = Size()); between entries that were not neighbours before the entries without a
+  // repeated window were dropped, it is the least along the dropped ones.
   int Shared(std::size_t i) const { return i < shared_.size() ? shared_[i] : 0; }
 
   // ForEachRepeated calls visit(lo, hi) for every range of entries whose windows of `length`
