@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "keywords/discovery_text.h"
@@ -94,6 +95,10 @@ void DiscoverPhrases(Workspace& ws) {
   text.Start(ws.workingText);
   ByteText().swap(ws.workingText);  // the elements hold it; it is written again at the end
   std::int32_t lastPassStartCount = 0;
+  // The accepted phrases, held compactly until the text is released: their bytes one after
+  // another and, per phrase, where its bytes end and its count.
+  ByteText phraseBytes;
+  std::vector<std::pair<std::size_t, int>> phrases;
   {
     const WindowIndex index(text, ws);
     for (int p = 1; p <= kPhrasePasses; ++p) {
@@ -105,8 +110,8 @@ void DiscoverPhrases(Workspace& ws) {
       const std::vector<AcceptedPhrase> accepted = AcceptPhrases(text, index, length, ws);
       if (!accepted.empty()) {
         for (const AcceptedPhrase& a : accepted) {
-          table.AppendRow(TextOfCodes(text.codes.data() + a.start, static_cast<std::size_t>(length)));
-          table.SetCell(table.RowCount() - 1, kWeightColumn, NumberToText(a.count));
+          for (int k = 0; k < length; ++k) AppendElement(phraseBytes, text.codes[a.start + static_cast<std::size_t>(k)]);
+          phrases.emplace_back(phraseBytes.size(), a.count);
         }
         CutPhrases(text, index, length, accepted);
       }
@@ -118,6 +123,14 @@ void DiscoverPhrases(Workspace& ws) {
   ws.workingText = text.Text();
   if (ws.keepCharSequence) ws.charSequence = text.CharSequence();
   text = DiscoveryText();
+  std::size_t from = 0;
+  for (const auto& [end, count] : phrases) {
+    table.AppendRow(phraseBytes.substr(from, end - from));
+    table.SetCell(table.RowCount() - 1, kWeightColumn, NumberToText(count));
+    from = end;
+  }
+  ByteText().swap(phraseBytes);
+  phrases = {};
   MergeContainedPhrases(ws);
   FilterPhrases(ws);
   RankAndShowKeywords(ws, lastPassStartCount);

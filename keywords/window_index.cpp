@@ -22,6 +22,9 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
     const std::size_t at = j + static_cast<std::size_t>(t);
     return at < size ? text.codes[at] : kSpaceCode;
   };
+  order_.reserve(static_cast<std::size_t>(
+      std::count_if(text.run.begin(), text.run.begin() + static_cast<std::ptrdiff_t>(size),
+                    [](std::uint8_t r) { return r >= kShortestPhrase; })));
   for (std::size_t j = 0; j < size; ++j) {
     if (text.run[j] >= kShortestPhrase) order_.push_back(static_cast<std::uint32_t>(j));
   }
