@@ -4,9 +4,10 @@ namespace sumvelo {
 
 void DiscoveryText::Start(ByteView workingText) {
   codes = ElementCodes(workingText);
-  cut.assign(codes.size(), kKept);
   run.assign(codes.size() + 1, 0);
-  for (std::size_t i = codes.size(); i-- > 0;) UpdateRun(i);
+  for (std::size_t i = codes.size(); i-- > 0;) {
+    run[i] = static_cast<std::uint8_t>(codes[i] != kSpaceCode ? std::min<int>(run[i + 1] + 1, kLongestPhrase) : 0);
+  }
   currentSize = codes.size();
 }
 

@@ -34,8 +34,11 @@ struct DiscoveryText {
   // Open returns whether the element at i is kept and not a space.
   bool Open(std::size_t i) const { return codes[i] != kSpaceCode && cut[i] == kKept; }
 
-  // Start takes the working text as the starting text, with nothing cut.
+  // Start takes the working text as the starting text, with nothing cut. The cut marks are
+  // made only by ReadyToCut, which must come before the first Cut or Open (so that they take no
+  // room while the WindowIndex is built).
   void Start(ByteView workingText);
+  void ReadyToCut() { cut.assign(codes.size(), kKept); }
 
   // Cut replaces the `length` elements at j by one space.
   void Cut(std::size_t j, std::size_t length) {

@@ -101,6 +101,7 @@ void DiscoverPhrases(Workspace& ws) {
   std::vector<std::pair<std::size_t, int>> phrases;
   {
     const WindowIndex index(text, ws);
+    text.ReadyToCut();
     for (int p = 1; p <= kPhrasePasses; ++p) {
       const int length = kLongestPhrase + 1 - p;
       if (p == kPhrasePasses) {
