@@ -25,6 +25,7 @@ PatternSet::PatternSet(std::vector<ByteView> patterns) : patterns_(std::move(pat
   for (std::size_t k = 0; k < patterns_.size(); ++k) {
     (patterns_[k].empty() || HasAsciiLetter(patterns_[k]) ? other_ : walked_).push_back(k);
   }
+  for (std::size_t k : walked_) opens_[static_cast<unsigned char>(patterns_[k][0])] = true;
 }
 
 void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
@@ -37,6 +38,7 @@ void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
   }
   std::size_t left = walked_.size();
   for (std::size_t i = 0; i < n && left > 0; i += static_cast<std::size_t>(CharLengthAt(text, i))) {
+    if (!opens_[static_cast<unsigned char>(text[i])]) continue;
     for (std::size_t k : walked_) {
       const ByteView p = patterns_[k];
       if (found[k] || p[0] != text[i] || n - i < p.size()) continue;

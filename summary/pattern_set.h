@@ -1,6 +1,7 @@
 // PatternSet: which of a few search texts one text contains, found in one walk over it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -24,6 +25,7 @@ class PatternSet {
   std::vector<ByteView> patterns_;
   std::vector<std::size_t> walked_;  // the patterns looked for by the walk
   std::vector<std::size_t> other_;   // the patterns left to FindText
+  std::array<bool, 256> opens_{};     // the first bytes of the walked patterns
 };
 
 }  // namespace sumvelo

@@ -91,12 +91,17 @@ void ScoreSentences(Workspace& ws) {
     }
   }
 
+  std::vector<ByteView> openingTexts;
+  for (const GbkCue& cue : opening) openingTexts.push_back(cue.text);
+  const PatternSet openingFinder(std::move(openingTexts));
+  std::vector<bool> openingFound;
   for (int i = 0; i < n; ++i) {
     const ByteView sentence = sentences.CellView(i, 0);
     const ByteView open = sentence.substr(0, kOpeningBytes);  // LeftBytes
     if (cuesAllHigh && !HasHighByte(sentence)) continue;  // an English sentence: no cue
-    for (const GbkCue& cue : opening) {
-      if (FindText(open, cue.text, true) != -1) DivideScore(sentences, i, cue.divisor);
+    openingFinder.Find(open, openingFound);
+    for (std::size_t c = 0; c < opening.size(); ++c) {
+      if (openingFound[c]) DivideScore(sentences, i, opening[c].divisor);
     }
     for (std::size_t q = 0; q < cues; ++q) {
       if (questionFound[static_cast<std::size_t>(i) * cues + q]) DivideScore(sentences, i, questions[q].divisor);
