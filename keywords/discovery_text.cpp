@@ -12,14 +12,18 @@ void DiscoveryText::Start(ByteView workingText) {
 }
 
 ByteText DiscoveryText::Text() const {
-  ByteText out;
-  out.reserve(currentSize * 2);
+  auto element = [&](std::size_t i) { return cut[i] == kCutStart ? kSpaceCode : codes[i]; };
+  std::size_t bytes = 0;
   for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (cut[i] == kCutStart) {
-      out.push_back(' ');
-    } else if (cut[i] == kKept) {
-      AppendElement(out, codes[i]);
-    }
+    if (cut[i] != kInside) bytes += element(i) >= 0x100 ? 2 : 1;
+  }
+  ByteText out(bytes, '\0');
+  char* to = out.data();
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (cut[i] == kInside) continue;
+    const Code c = element(i);
+    if (c >= 0x100) *to++ = static_cast<char>(c >> 8);
+    *to++ = static_cast<char>(c & 0xFF);
   }
   return out;
 }

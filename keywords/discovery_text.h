@@ -51,11 +51,11 @@ struct DiscoveryText {
     currentSize -= length - 1;
   }
 
-  // Text returns the text as it stands.
+  // Text returns the text as it stands (after ReadyToCut).
   ByteText Text() const;
 
-  // CharSequence returns the character sequence of the text as it stands, as
-  // RebuildCharSequence cuts it.
+  // CharSequence returns the character sequence of the text as it stands (after ReadyToCut),
+  // as RebuildCharSequence cuts it.
   TextArray CharSequence() const;
 
  private:
