@@ -3,23 +3,35 @@
 namespace sumvelo {
 
 void DiscoveryText::Start(ByteView workingText) {
-  codes = ElementCodes(workingText);
-  run.assign(codes.size() + 1, 0);
-  for (std::size_t i = codes.size(); i-- > 0;) {
-    run[i] = static_cast<std::uint8_t>(codes[i] != kSpaceCode ? std::min<int>(run[i + 1] + 1, kLongestPhrase) : 0);
+  ranks = ElementCodes(workingText);
+  {
+    std::vector<Code> rankOf(std::size_t{1} << 16, 0);
+    for (Code c : ranks) rankOf[c] = 1;
+    symbols.assign(1, kSpaceCode);
+    for (std::size_t c = 0; c < rankOf.size(); ++c) {
+      if (rankOf[c] == 0 || c == kSpaceCode) continue;
+      rankOf[c] = static_cast<Code>(symbols.size());
+      symbols.push_back(static_cast<Code>(c));
+    }
+    rankOf[kSpaceCode] = kSpaceRank;
+    for (Code& r : ranks) r = rankOf[r];
   }
-  currentSize = codes.size();
+  run.assign(ranks.size() + 1, 0);
+  for (std::size_t i = ranks.size(); i-- > 0;) {
+    run[i] = static_cast<std::uint8_t>(ranks[i] != kSpaceRank ? std::min<int>(run[i + 1] + 1, kLongestPhrase) : 0);
+  }
+  currentSize = ranks.size();
 }
 
 ByteText DiscoveryText::Text() const {
-  auto element = [&](std::size_t i) { return cut[i] == kCutStart ? kSpaceCode : codes[i]; };
+  auto element = [&](std::size_t i) { return cut[i] == kCutStart ? kSpaceCode : CodeAt(i); };
   std::size_t bytes = 0;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
+  for (std::size_t i = 0; i < ranks.size(); ++i) {
     if (cut[i] != kInside) bytes += element(i) >= 0x100 ? 2 : 1;
   }
   ByteText out(bytes, '\0');
   char* to = out.data();
-  for (std::size_t i = 0; i < codes.size(); ++i) {
+  for (std::size_t i = 0; i < ranks.size(); ++i) {
     if (cut[i] == kInside) continue;
     const Code c = element(i);
     if (c >= 0x100) *to++ = static_cast<char>(c >> 8);
@@ -31,10 +43,10 @@ ByteText DiscoveryText::Text() const {
 TextArray DiscoveryText::CharSequence() const {
   TextArray seq;
   seq.Reserve(currentSize);
-  for (std::size_t i = 0; i < codes.size(); ++i) {
+  for (std::size_t i = 0; i < ranks.size(); ++i) {
     if (cut[i] == kInside) continue;
     ByteText element;
-    AppendElement(element, cut[i] == kCutStart ? kSpaceCode : codes[i]);
+    AppendElement(element, cut[i] == kCutStart ? kSpaceCode : CodeAt(i));
     seq.Append(std::move(element));
   }
   return seq;

@@ -14,8 +14,9 @@
 
 namespace sumvelo {
 
-// DiscoveryText keeps the elements of the text the discovery started from (codes) and marks
-// what the passes have cut out (cut): the text as it stands is the kept elements with one space
+// DiscoveryText keeps the elements of the text the discovery started from, each as its rank
+// among the distinct elements (ranks; symbols turns a rank back into its code), and marks what
+// the passes have cut out (cut): the text as it stands is the kept elements with one space
 // for each cut region. A window that holds no space in the text as it stands is therefore a
 // window of the starting text that holds no space and touches no cut region, with the same
 // elements; positions here are those of the starting text.
@@ -25,20 +26,27 @@ namespace sumvelo {
 struct DiscoveryText {
   enum : std::uint8_t { kKept, kInside, kCutStart };
 
-  std::vector<Code> codes;
+  // A rank is small: the space is rank kSpaceRank, the other codes present follow from 1 in
+  // code order, so that two elements are equal exactly when their ranks are and a count per
+  // rank takes little room.
+  static constexpr Code kSpaceRank = 0;
+  std::vector<Code> ranks;
+  std::vector<Code> symbols;  // per rank, its code
   std::vector<std::uint8_t> cut;
   std::vector<std::uint8_t> run;
   std::size_t currentSize = 0;  // elements of the text as it stands
 
-  std::size_t Size() const { return codes.size(); }
+  std::size_t Size() const { return ranks.size(); }
+  // CodeAt returns the code of the element at i of the starting text.
+  Code CodeAt(std::size_t i) const { return symbols[ranks[i]]; }
   // Open returns whether the element at i is kept and not a space.
-  bool Open(std::size_t i) const { return codes[i] != kSpaceCode && cut[i] == kKept; }
+  bool Open(std::size_t i) const { return ranks[i] != kSpaceRank && cut[i] == kKept; }
 
   // Start takes the working text as the starting text, with nothing cut. The cut marks are
   // made only by ReadyToCut, which must come before the first Cut or Open (so that they take no
   // room while the WindowIndex is built).
   void Start(ByteView workingText);
-  void ReadyToCut() { cut.assign(codes.size(), kKept); }
+  void ReadyToCut() { cut.assign(ranks.size(), kKept); }
 
   // Cut replaces the `length` elements at j by one space.
   void Cut(std::size_t j, std::size_t length) {

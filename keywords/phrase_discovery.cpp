@@ -111,7 +111,7 @@ void DiscoverPhrases(Workspace& ws) {
       const std::vector<AcceptedPhrase> accepted = AcceptPhrases(text, index, length, ws);
       if (!accepted.empty()) {
         for (const AcceptedPhrase& a : accepted) {
-          for (int k = 0; k < length; ++k) AppendElement(phraseBytes, text.codes[a.start + static_cast<std::size_t>(k)]);
+          for (int k = 0; k < length; ++k) AppendElement(phraseBytes, text.CodeAt(a.start + static_cast<std::size_t>(k)));
           phrases.emplace_back(phraseBytes.size(), a.count);
         }
         CutPhrases(text, index, length, accepted);

@@ -6,7 +6,7 @@
 namespace sumvelo {
 namespace {
 
-// Keys pack kKeyElements elements, kElementBits each, the first one highest: an element's code
+// Keys pack kKeyElements elements, kElementBits each, the first one highest: an element's rank
 // plus one, and 0 past the end of the run, so a shorter run sorts first.
 constexpr int kKeyElements = 3;
 constexpr int kElementBits = 17;
@@ -16,11 +16,11 @@ constexpr int kElementBits = 17;
 WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
   YieldEvery yield(ws);
   const std::size_t size = text.Size();
-  // Element t of the window at j, for t < kKeyElements, as a code; a space (or the end of the
+  // Element t of the window at j, for t < kKeyElements, as a rank; a space (or the end of the
   // text) there means the run ends before it.
   auto element = [&](std::uint32_t j, int t) -> Code {
     const std::size_t at = j + static_cast<std::size_t>(t);
-    return at < size ? text.codes[at] : kSpaceCode;
+    return at < size ? text.ranks[at] : DiscoveryText::kSpaceRank;
   };
   order_.reserve(static_cast<std::size_t>(
       std::count_if(text.run.begin(), text.run.begin() + static_cast<std::ptrdiff_t>(size),
@@ -33,7 +33,7 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
   // first. The counts are taken in text order, where the elements are read one after another.
   {
     std::vector<std::uint32_t> sorted(count);
-    std::vector<std::uint32_t> start(std::size_t{1} << 16);
+    std::vector<std::uint32_t> start(text.symbols.size());
     for (int t = kKeyElements - 1; t >= 0; --t) {
       std::fill(start.begin(), start.end(), 0);
       for (std::uint32_t j = 0; j < size; ++j) {
@@ -50,7 +50,7 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
   for (std::size_t i = 1; i < count; ++i) {
     const std::uint32_t a = order_[i - 1], b = order_[i];
     int s = 0;
-    while (s < kKeyElements && element(a, s) == element(b, s) && element(b, s) != kSpaceCode) ++s;
+    while (s < kKeyElements && element(a, s) == element(b, s) && element(b, s) != DiscoveryText::kSpaceRank) ++s;
     shared_[i] = static_cast<std::uint8_t>(s);
   }
   // Groups of three or more that agree on all kKeyElements elements are sorted further.
@@ -102,7 +102,7 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
 void WindowIndex::Refine(const DiscoveryText& text, std::size_t lo, std::size_t hi, int depth,
                          YieldEvery& yield) {
   auto slot = [&](std::uint32_t j, int t) -> std::uint64_t {
-    return t < text.run[j] ? text.codes[j + static_cast<std::size_t>(t)] + 1u : 0u;
+    return t < text.run[j] ? text.ranks[j + static_cast<std::size_t>(t)] + 1u : 0u;
   };
   scratch_.clear();
   for (std::size_t i = lo; i < hi; ++i) {

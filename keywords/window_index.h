@@ -15,7 +15,7 @@ namespace sumvelo {
 
 // WindowIndex is built from a DiscoveryText before any cut. Its entries are the positions j
 // whose window of kShortestPhrase elements (space-free) occurs three times or more, ordered by
-// the elements codes[j], codes[j + 1], … of their runs (the space-free elements from j on, at
+// the elements ranks[j], ranks[j + 1], … of their runs (the space-free elements from j on, at
 // most kLongestPhrase), so that the windows that share their first L elements lie side by side
 // for every L.
 // For every length L, the positions where one sequence of L elements opens a space-free window
