@@ -124,16 +124,27 @@ void DiscoverPhrases(Workspace& ws) {
   ws.workingText = text.Text();
   if (ws.keepCharSequence) ws.charSequence = text.CharSequence();
   text = DiscoveryText();
+  PhraseRows rows;
+  rows.terms.reserve(phrases.size());
+  rows.weights.reserve(phrases.size());
   std::size_t from = 0;
   for (const auto& [end, count] : phrases) {
-    table.AppendRow(phraseBytes.substr(from, end - from));
-    table.SetCell(table.RowCount() - 1, kWeightColumn, NumberToText(count));
+    rows.terms.push_back(phraseBytes.substr(from, end - from));
+    rows.weights.push_back(NumberToText(count));
     from = end;
   }
   ByteText().swap(phraseBytes);
   phrases = {};
-  MergeContainedPhrases(ws);
-  FilterPhrases(ws);
+  // The rows are merged and filtered before they go into the table, which then takes only
+  // those that are left.
+  MergeContainedPhrases(rows, ws);
+  FilterPhrases(rows);
+  ws.YieldToWindow();
+  for (std::size_t r = 0; r < rows.terms.size(); ++r) {
+    table.AppendRow(std::move(rows.terms[r]));
+    table.SetCell(table.RowCount() - 1, kWeightColumn, std::move(rows.weights[r]));
+  }
+  rows = PhraseRows();
   RankAndShowKeywords(ws, lastPassStartCount);
 }
 

@@ -51,8 +51,9 @@ void DiscoverPhrasesLiteral(Workspace& ws);
 // for each sequence of its length that occurs three times in the starting text, the candidates
 // among its occurrences, and marks the occurrences of every phrase it accepts as cut
 // (DiscoveryText::Cut), in acceptance order, instead of rewriting the text. After each pass
-// 标签2 shows the progress. Then MergeContainedPhrases, FilterPhrases and RankAndShowKeywords
-// run.
+// 标签2 shows the progress. Then MergeContainedPhrases and FilterPhrases run on the accepted
+// rows before they go into the keyword table, which takes only those left, and
+// RankAndShowKeywords runs.
 void DiscoverPhrases(Workspace& ws);
 
 }  // namespace sumvelo

@@ -2,7 +2,10 @@
 // weight, and the other has the phrase marked out of it.
 #pragma once
 
+#include <vector>
+
 #include "state/workspace.h"
+#include "text/byte_text.h"
 
 namespace sumvelo {
 
@@ -22,5 +25,14 @@ const ByteText& MergeMark();
 // with FindText. The weights are summed in the literal order with the same text round
 // trip per addition. The window gets a turn by the clock.
 void MergeContainedPhrases(Workspace& ws);
+
+// PhraseRows holds keyword rows outside the table: the terms and the weight texts, by row.
+struct PhraseRows {
+  std::vector<ByteText> terms;
+  std::vector<ByteText> weights;
+};
+
+// MergeContainedPhrases does to `rows` what it does to a keyword table with those rows.
+void MergeContainedPhrases(PhraseRows& rows, Workspace& ws);
 
 }  // namespace sumvelo

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "state/workspace.h"
 #include "text/primitives.h"
 
 namespace sumvelo {
@@ -38,15 +37,15 @@ std::size_t PowerOfTwoAtLeast(std::size_t n) {
 
 }  // namespace
 
-SubstringIndex::SubstringIndex(const WorkTable& table, ByteView mark)
+SubstringIndex::SubstringIndex(const std::vector<ByteText>& terms, ByteView mark)
     : mark_(mark),
-      rows_(table.RowCount()),
-      marked_(static_cast<std::size_t>(table.RowCount()), 0),
-      marks_(static_cast<std::size_t>(table.RowCount()), 0) {
+      rows_(static_cast<int>(terms.size())),
+      marked_(terms.size(), 0),
+      marks_(terms.size(), 0) {
   const auto rows = static_cast<std::size_t>(rows_);
   terms_.assign(PowerOfTwoAtLeast(rows * 2), 0);
   for (int r = 0; r < rows_; ++r) {
-    const ByteView term = table.CellView(r, kTermColumn);
+    const ByteView term = terms[static_cast<std::size_t>(r)];
     const std::uint64_t h = HashOf(term);
     std::size_t i = h & (terms_.size() - 1);
     while (terms_[i] != 0 && terms_[i] != h) i = (i + 1) & (terms_.size() - 1);
@@ -56,7 +55,7 @@ SubstringIndex::SubstringIndex(const WorkTable& table, ByteView mark)
   slots_.assign(PowerOfTwoAtLeast(rows * 2), Slot{0, kNone});
   entries_.reserve(rows * 2);
   // From the last row to the first, so that each piece lists its rows ascending.
-  for (int r = rows_; r-- > 0;) AddPieces(r, table.CellView(r, kTermColumn));
+  for (int r = rows_; r-- > 0;) AddPieces(r, terms[static_cast<std::size_t>(r)]);
 }
 
 void SubstringIndex::Add(int row, ByteView term) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "text/byte_text.h"
-#include "text/work_table.h"
 
 namespace sumvelo {
 
@@ -22,9 +21,8 @@ namespace sumvelo {
 // that no longer contain the term, and the caller confirms each row.
 class SubstringIndex {
  public:
-  // The index starts with the terms (column 0) of every row of `table`; `mark` is the text a
-  // rewritten term holds.
-  SubstringIndex(const WorkTable& table, ByteView mark);
+  // The index starts with `terms`, one per row; `mark` is the text a rewritten term holds.
+  SubstringIndex(const std::vector<ByteText>& terms, ByteView mark);
 
   // Add indexes `term`, the new term of `row`, which holds the mark; the earlier pieces stay.
   void Add(int row, ByteView term);
