@@ -46,14 +46,14 @@ SubstringIndex::SubstringIndex(const std::vector<ByteText>& terms, ByteView mark
   terms_.assign(PowerOfTwoAtLeast(rows * 2), 0);
   for (int r = 0; r < rows_; ++r) {
     const ByteView term = terms[static_cast<std::size_t>(r)];
-    const std::uint64_t h = HashOf(term);
-    std::size_t i = h & (terms_.size() - 1);
-    while (terms_[i] != 0 && terms_[i] != h) i = (i + 1) & (terms_.size() - 1);
-    terms_[i] = h;
+    const std::uint32_t tag = Tag(HashOf(term));
+    std::size_t i = tag & (terms_.size() - 1);
+    while (terms_[i] != 0 && terms_[i] != tag) i = (i + 1) & (terms_.size() - 1);
+    terms_[i] = tag;
     marked_[static_cast<std::size_t>(r)] = term.find(mark_) != ByteView::npos;
   }
   slots_.assign(PowerOfTwoAtLeast(rows * 2), Slot{0, kNone});
-  entries_.reserve(rows * 2);
+  entries_.reserve(rows * 3);
   // From the last row to the first, so that each piece lists its rows ascending.
   for (int r = rows_; r-- > 0;) AddPieces(r, terms[static_cast<std::size_t>(r)]);
 }
@@ -65,8 +65,9 @@ void SubstringIndex::Add(int row, ByteView term) {
 
 bool SubstringIndex::IsStartingTerm(std::uint64_t hash) const {
   const std::size_t mask = terms_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    if (terms_[i] == hash) return true;
+  const std::uint32_t tag = Tag(hash);
+  for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
+    if (terms_[i] == tag) return true;
     if (terms_[i] == 0) return false;
   }
 }

@@ -51,7 +51,9 @@ class SubstringIndex {
   void Grow();
 
   ByteText mark_;
-  std::vector<std::uint64_t> terms_;  // the hashes of the starting terms, open addressing, 0 empty
+  // The hashes of the starting terms, as slot tags, open addressing, 0 empty. Two texts with one
+  // tag only make the index keep more pieces.
+  std::vector<std::uint32_t> terms_;
   std::vector<Slot> slots_;
   std::vector<Entry> entries_;
   std::size_t used_ = 0;  // slots that are not empty
