@@ -24,19 +24,23 @@ void DiscoveryText::Start(ByteView workingText) {
 }
 
 ByteText DiscoveryText::Text() const {
+  // Without branches on the element: kept, cut start or inside, one byte or two, in any mix.
   auto element = [&](std::size_t i) { return cut[i] == kCutStart ? kSpaceCode : CodeAt(i); };
+  auto length = [&](std::size_t i) -> std::size_t {
+    return cut[i] == kInside ? 0 : 1 + static_cast<std::size_t>(element(i) >= 0x100);
+  };
   std::size_t bytes = 0;
-  for (std::size_t i = 0; i < ranks.size(); ++i) {
-    if (cut[i] != kInside) bytes += element(i) >= 0x100 ? 2 : 1;
-  }
-  ByteText out(bytes, '\0');
+  for (std::size_t i = 0; i < ranks.size(); ++i) bytes += length(i);
+  ByteText out(bytes + 1, '\0');  // one byte more: every element writes two
   char* to = out.data();
   for (std::size_t i = 0; i < ranks.size(); ++i) {
-    if (cut[i] == kInside) continue;
     const Code c = element(i);
-    if (c >= 0x100) *to++ = static_cast<char>(c >> 8);
-    *to++ = static_cast<char>(c & 0xFF);
+    const bool two = c >= 0x100;
+    to[0] = static_cast<char>(two ? c >> 8 : c & 0xFF);
+    to[1] = static_cast<char>(c & 0xFF);
+    to += length(i);
   }
+  out.resize(bytes);
   return out;
 }
 

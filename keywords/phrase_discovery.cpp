@@ -60,22 +60,40 @@ std::vector<AcceptedPhrase> AcceptPhrases(const DiscoveryText& text, const Windo
   return accepted;
 }
 
+// OverlapsItself returns whether two occurrences of the `length` elements at `start` can
+// overlap: whether some proper prefix of them equals the suffix as long.
+bool OverlapsItself(const DiscoveryText& text, std::size_t start, std::size_t length) {
+  const Code* w = text.ranks.data() + start;
+  for (std::size_t shift = 1; shift < length; ++shift) {
+    if (std::equal(w + shift, w + length, w)) return true;
+  }
+  return false;
+}
+
 // CutPhrases cuts what replacing every occurrence of each accepted phrase by one space, in
 // acceptance order and each on the result of the ones before, cuts. A phrase holds no space, so
 // its occurrences in the rewritten text are exactly its windows that are space-free and overlap
 // nothing cut before; taking them left to right per phrase, in acceptance order, is what the
-// successive replacements do. Every start position counts here, the last one included, and
+// successive replacements do (in any order, for a phrase that cannot overlap itself). Every start position counts here, the last one included, and
 // every one of them lies in the phrase's range of entries.
 void CutPhrases(DiscoveryText& text, const WindowIndex& index, int length,
                 const std::vector<AcceptedPhrase>& accepted) {
   const auto len = static_cast<std::size_t>(length);
   std::vector<std::uint32_t> starts;
   for (const AcceptedPhrase& a : accepted) {
+    // Where the phrase cannot overlap itself, the order of its occurrences does not matter.
+    if (!OverlapsItself(text, a.start, len)) {
+      for (std::size_t i = a.lo; i < a.hi; ++i) {
+        const std::uint32_t j = index.Position(i);
+        if (text.run[j] >= length) text.Cut(j, len);  // else it overlaps a cut made before it
+      }
+      continue;
+    }
     starts.clear();
     for (std::size_t i = a.lo; i < a.hi; ++i) starts.push_back(index.Position(i));
     std::sort(starts.begin(), starts.end());
     for (std::uint32_t j : starts) {
-      if (text.run[j] >= length) text.Cut(j, len);  // else it overlaps a cut made before it
+      if (text.run[j] >= length) text.Cut(j, len);
     }
   }
 }
