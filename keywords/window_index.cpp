@@ -33,14 +33,16 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
   // first. The counts are taken in text order, where the elements are read one after another.
   {
     std::vector<std::uint32_t> sorted(count);
-    std::vector<std::uint32_t> start(text.symbols.size());
+    const std::size_t symbols = text.symbols.size();
+    std::vector<std::uint32_t> starts(symbols * kKeyElements, 0);  // per element place, per rank
+    for (std::uint32_t j = 0; j < size; ++j) {
+      const std::uint32_t counted = text.run[j] >= kShortestPhrase ? 1 : 0;
+      for (int t = 0; t < kKeyElements; ++t) starts[static_cast<std::size_t>(t) * symbols + element(j, t)] += counted;
+    }
     for (int t = kKeyElements - 1; t >= 0; --t) {
-      std::fill(start.begin(), start.end(), 0);
-      for (std::uint32_t j = 0; j < size; ++j) {
-        if (text.run[j] >= kShortestPhrase) ++start[element(j, t)];
-      }
+      std::uint32_t* start = starts.data() + static_cast<std::size_t>(t) * symbols;
       std::uint32_t sum = 0;
-      for (std::uint32_t& s : start) sum += std::exchange(s, sum);
+      for (std::size_t r = 0; r < symbols; ++r) sum += std::exchange(start[r], sum);
       for (std::uint32_t j : order_) sorted[start[element(j, t)]++] = j;
       order_.swap(sorted);
       yield.Tick();
