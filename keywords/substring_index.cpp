@@ -51,6 +51,8 @@ SubstringIndex::SubstringIndex(const std::vector<ByteText>& terms, ByteView mark
     while (terms_[i] != 0 && terms_[i] != tag) i = (i + 1) & (terms_.size() - 1);
     terms_[i] = tag;
     marked_[static_cast<std::size_t>(r)] = term.find(mark_) != ByteView::npos;
+    shortest_ = std::min(shortest_, term.size());
+    longest_ = std::max(longest_, term.size());
   }
   slots_.assign(PowerOfTwoAtLeast(rows * 2), Slot{0, kNone});
   entries_.reserve(rows * 3);
@@ -76,10 +78,12 @@ void SubstringIndex::AddPieces(int row, ByteView term) {
   for (std::size_t s = 0; s < term.size(); s += static_cast<std::size_t>(CharLengthAt(term, s))) {
     std::uint64_t h = kFnvStart;
     std::size_t next = s;  // the next boundary at or after the bytes hashed so far
-    for (std::size_t i = s; i < term.size(); ++i) {
+    // A piece shorter or longer than every starting term is none of them.
+    const std::size_t end = std::min(term.size(), s + longest_);
+    for (std::size_t i = s; i < end; ++i) {
       if (i == next) next += static_cast<std::size_t>(CharLengthAt(term, i));
       h = HashByte(h, static_cast<unsigned char>(term[i]));
-      if (i + 1 != next && i + 1 != term.size()) continue;
+      if ((i + 1 != next && i + 1 != term.size()) || i + 1 - s < shortest_) continue;
       const std::uint64_t mixed = Mix(h);
       if (IsStartingTerm(mixed)) Insert(mixed, row);
     }
@@ -126,7 +130,8 @@ std::vector<int> SubstringIndex::Candidates(ByteView term) {
   std::size_t end = 0;
   while (end < term.size()) end += static_cast<std::size_t>(CharLengthAt(term, end));
   const std::uint64_t h = HashOf(term);
-  const bool lookUp = !term.empty() && end == term.size() && IsStartingTerm(h);
+  const bool lookUp = !term.empty() && end == term.size() && term.size() >= shortest_ &&
+                      term.size() <= longest_ && IsStartingTerm(h);
   if (!lookUp) {
     const bool marked = !term.empty() && end == term.size() && term.find(mark_) != ByteView::npos;
     for (int r = 0; r < rows_; ++r) {

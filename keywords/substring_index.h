@@ -54,6 +54,7 @@ class SubstringIndex {
   // The hashes of the starting terms, as slot tags, open addressing, 0 empty. Two texts with one
   // tag only make the index keep more pieces.
   std::vector<std::uint32_t> terms_;
+  std::size_t shortest_ = static_cast<std::size_t>(-1), longest_ = 0;  // bytes of the starting terms
   std::vector<Slot> slots_;
   std::vector<Entry> entries_;
   std::size_t used_ = 0;  // slots that are not empty
