@@ -21,6 +21,7 @@ void DiscoveryText::Start(ByteView workingText) {
     run[i] = static_cast<std::uint8_t>(ranks[i] != kSpaceRank ? std::min<int>(run[i + 1] + 1, kLongestPhrase) : 0);
   }
   currentSize = ranks.size();
+  currentBytes = workingText.size();
 }
 
 ByteText DiscoveryText::Text() const {
@@ -29,9 +30,7 @@ ByteText DiscoveryText::Text() const {
   auto length = [&](std::size_t i) -> std::size_t {
     return cut[i] == kInside ? 0 : 1 + static_cast<std::size_t>(element(i) >= 0x100);
   };
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < ranks.size(); ++i) bytes += length(i);
-  ByteText out(bytes + 1, '\0');  // one byte more: every element writes two
+  ByteText out(currentBytes + 1, '\0');  // one byte more: every element writes two
   char* to = out.data();
   for (std::size_t i = 0; i < ranks.size(); ++i) {
     const Code c = element(i);
@@ -40,7 +39,7 @@ ByteText DiscoveryText::Text() const {
     to[1] = static_cast<char>(c & 0xFF);
     to += length(i);
   }
-  out.resize(bytes);
+  out.resize(currentBytes);
   return out;
 }
 

@@ -34,7 +34,8 @@ struct DiscoveryText {
   std::vector<Code> symbols;  // per rank, its code
   std::vector<std::uint8_t> cut;
   std::vector<std::uint8_t> run;
-  std::size_t currentSize = 0;  // elements of the text as it stands
+  std::size_t currentSize = 0;   // elements of the text as it stands
+  std::size_t currentBytes = 0;  // its bytes
 
   std::size_t Size() const { return ranks.size(); }
   // CodeAt returns the code of the element at i of the starting text.
@@ -57,6 +58,8 @@ struct DiscoveryText {
     for (std::size_t i = j; i-- > 0 && UpdateRun(i);) {
     }
     currentSize -= length - 1;
+    for (std::size_t k = j; k < j + length; ++k) currentBytes -= CodeAt(k) >= 0x100 ? 2 : 1;
+    currentBytes += 1;
   }
 
   // Text returns the text as it stands (after ReadyToCut).
