@@ -25,7 +25,11 @@ PatternSet::PatternSet(std::vector<ByteView> patterns) : patterns_(std::move(pat
   for (std::size_t k = 0; k < patterns_.size(); ++k) {
     (patterns_[k].empty() || HasAsciiLetter(patterns_[k]) ? other_ : walked_).push_back(k);
   }
-  for (std::size_t k : walked_) opens_[static_cast<unsigned char>(patterns_[k][0])] = true;
+  for (std::size_t k : walked_) ++first_[static_cast<unsigned char>(patterns_[k][0]) + 1u];
+  for (std::size_t b = 1; b < first_.size(); ++b) first_[b] = static_cast<std::uint16_t>(first_[b] + first_[b - 1]);
+  opening_.resize(walked_.size());
+  std::array<std::uint16_t, 257> next = first_;
+  for (std::size_t k : walked_) opening_[next[static_cast<unsigned char>(patterns_[k][0])]++] = k;
 }
 
 void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
@@ -38,10 +42,11 @@ void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
   }
   std::size_t left = walked_.size();
   for (std::size_t i = 0; i < n && left > 0; i += static_cast<std::size_t>(CharLengthAt(text, i))) {
-    if (!opens_[static_cast<unsigned char>(text[i])]) continue;
-    for (std::size_t k : walked_) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    for (std::size_t at = first_[b]; at < first_[b + 1u]; ++at) {
+      const std::size_t k = opening_[at];
       const ByteView p = patterns_[k];
-      if (found[k] || p[0] != text[i] || n - i < p.size()) continue;
+      if (found[k] || n - i < p.size()) continue;
       if (std::memcmp(text.data() + i, p.data(), p.size()) != 0) continue;
       found[k] = true;
       --left;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "text/byte_text.h"
@@ -25,7 +26,10 @@ class PatternSet {
   std::vector<ByteView> patterns_;
   std::vector<std::size_t> walked_;  // the patterns looked for by the walk
   std::vector<std::size_t> other_;   // the patterns left to FindText
-  std::array<bool, 256> opens_{};     // the first bytes of the walked patterns
+  // Per first byte, the walked patterns that open with it: opening_[first_[b]] up to
+  // opening_[first_[b + 1]].
+  std::array<std::uint16_t, 257> first_{};
+  std::vector<std::size_t> opening_;
 };
 
 }  // namespace sumvelo
