@@ -36,7 +36,10 @@ void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
   found.assign(patterns_.size(), false);
   for (std::size_t k : other_) found[k] = FindText(text, patterns_[k], true) != -1;
   const std::size_t n = text.size();
-  if (n > kLongText) {
+  // The walk pays where a byte search would stop at nearly every character: in a short text of
+  // two-byte characters (taken to be one that opens with one). Elsewhere each pattern is looked
+  // for on its own.
+  if (n == 0 || n > kLongText || static_cast<unsigned char>(text[0]) < 0x80) {
     for (std::size_t k : walked_) found[k] = FindText(text, patterns_[k], false) != -1;
     return;
   }

@@ -18,8 +18,8 @@ class PatternSet {
   // Find sets found[k], for every pattern k in order (found is resized to their number), to
   // whether FindText(text, patterns[k], true) is not -1: an empty pattern is found in any non-empty text, and a pattern without ASCII
   // letters is found where its bytes begin on a character start of `text` (ignoring case does
-  // not change such a match), by one walk over a short text and by FindText's exact search in
-  // a long one; the others are left to FindText.
+  // not change such a match), by one walk over a short text that opens with a two-byte
+  // character and by FindText's exact search in any other; the others are left to FindText.
   void Find(ByteView text, std::vector<bool>& found) const;
 
  private:
