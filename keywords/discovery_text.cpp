@@ -3,33 +3,53 @@
 namespace sumvelo {
 
 void DiscoveryText::Start(ByteView workingText) {
-  codes = ElementCodes(workingText);
-  cut.assign(codes.size(), kKept);
-  run.assign(codes.size() + 1, 0);
-  for (std::size_t i = codes.size(); i-- > 0;) UpdateRun(i);
-  currentSize = codes.size();
+  ranks = ElementCodes(workingText);
+  {
+    std::vector<Code> rankOf(std::size_t{1} << 16, 0);
+    for (Code c : ranks) rankOf[c] = 1;
+    symbols.assign(1, kSpaceCode);
+    for (std::size_t c = 0; c < rankOf.size(); ++c) {
+      if (rankOf[c] == 0 || c == kSpaceCode) continue;
+      rankOf[c] = static_cast<Code>(symbols.size());
+      symbols.push_back(static_cast<Code>(c));
+    }
+    rankOf[kSpaceCode] = kSpaceRank;
+    for (Code& r : ranks) r = rankOf[r];
+  }
+  run.assign(ranks.size() + 1, 0);
+  for (std::size_t i = ranks.size(); i-- > 0;) {
+    run[i] = static_cast<std::uint8_t>(ranks[i] != kSpaceRank ? std::min<int>(run[i + 1] + 1, kLongestPhrase) : 0);
+  }
+  currentSize = ranks.size();
+  currentBytes = workingText.size();
 }
 
 ByteText DiscoveryText::Text() const {
-  ByteText out;
-  out.reserve(currentSize * 2);
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (cut[i] == kCutStart) {
-      out.push_back(' ');
-    } else if (cut[i] == kKept) {
-      AppendElement(out, codes[i]);
-    }
+  // Without branches on the element: kept, cut start or inside, one byte or two, in any mix.
+  auto element = [&](std::size_t i) { return cut[i] == kCutStart ? kSpaceCode : CodeAt(i); };
+  auto length = [&](std::size_t i) -> std::size_t {
+    return cut[i] == kInside ? 0 : 1 + static_cast<std::size_t>(element(i) >= 0x100);
+  };
+  ByteText out(currentBytes + 1, '\0');  // one byte more: every element writes two
+  char* to = out.data();
+  for (std::size_t i = 0; i < ranks.size(); ++i) {
+    const Code c = element(i);
+    const bool two = c >= 0x100;
+    to[0] = static_cast<char>(two ? c >> 8 : c & 0xFF);
+    to[1] = static_cast<char>(c & 0xFF);
+    to += length(i);
   }
+  out.resize(currentBytes);
   return out;
 }
 
 TextArray DiscoveryText::CharSequence() const {
   TextArray seq;
   seq.Reserve(currentSize);
-  for (std::size_t i = 0; i < codes.size(); ++i) {
+  for (std::size_t i = 0; i < ranks.size(); ++i) {
     if (cut[i] == kInside) continue;
     ByteText element;
-    AppendElement(element, cut[i] == kCutStart ? kSpaceCode : codes[i]);
+    AppendElement(element, cut[i] == kCutStart ? kSpaceCode : CodeAt(i));
     seq.Append(std::move(element));
   }
   return seq;

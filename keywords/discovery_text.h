@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,36 +14,40 @@
 
 namespace sumvelo {
 
-// DiscoveryText keeps the elements of the text the discovery started from (codes) and marks
-// what the passes have cut out (cut): the text as it stands is the kept elements with one space
+// DiscoveryText keeps the elements of the text the discovery started from, each as its rank
+// among the distinct elements (ranks; symbols turns a rank back into its code), and marks what
+// the passes have cut out (cut): the text as it stands is the kept elements with one space
 // for each cut region. A window that holds no space in the text as it stands is therefore a
 // window of the starting text that holds no space and touches no cut region, with the same
 // elements; positions here are those of the starting text.
 // For each position j:
 // - run[j] is the number of elements from j on before the next space, cut element or the end,
-//   capped at kLongestPhrase, so a window of L elements at j is space-free now when run[j] >= L;
-// - bound[j] is how long a sequence starting at j can be and still occur three times in the
-//   starting text (kLongestPhrase where that was not worked out; FindRepeatBounds sets it);
-//   only a window no longer than its bound can be accepted, since its count never exceeds that.
+//   capped at kLongestPhrase, so a window of L elements at j is space-free now when run[j] >= L.
 struct DiscoveryText {
   enum : std::uint8_t { kKept, kInside, kCutStart };
 
-  std::vector<Code> codes;
+  // A rank is small: the space is rank kSpaceRank, the other codes present follow from 1 in
+  // code order, so that two elements are equal exactly when their ranks are and a count per
+  // rank takes little room.
+  static constexpr Code kSpaceRank = 0;
+  std::vector<Code> ranks;
+  std::vector<Code> symbols;  // per rank, its code
   std::vector<std::uint8_t> cut;
   std::vector<std::uint8_t> run;
-  std::vector<std::uint8_t> bound;
-  // byBound lists the positions with a bound of 2 or more, longest bound first, ascending
-  // within one bound; its first boundEnd[L] entries are those with a bound of L or more.
-  std::vector<std::uint32_t> byBound;
-  std::array<std::size_t, kLongestPhrase + 2> boundEnd{};
-  std::size_t currentSize = 0;  // elements of the text as it stands
+  std::size_t currentSize = 0;   // elements of the text as it stands
+  std::size_t currentBytes = 0;  // its bytes
 
-  std::size_t Size() const { return codes.size(); }
+  std::size_t Size() const { return ranks.size(); }
+  // CodeAt returns the code of the element at i of the starting text.
+  Code CodeAt(std::size_t i) const { return symbols[ranks[i]]; }
   // Open returns whether the element at i is kept and not a space.
-  bool Open(std::size_t i) const { return codes[i] != kSpaceCode && cut[i] == kKept; }
+  bool Open(std::size_t i) const { return ranks[i] != kSpaceRank && cut[i] == kKept; }
 
-  // Start takes the working text as the starting text, with nothing cut and no bounds yet.
+  // Start takes the working text as the starting text, with nothing cut. The cut marks are
+  // made only by ReadyToCut, which must come before the first Cut or Open (so that they take no
+  // room while the WindowIndex is built).
   void Start(ByteView workingText);
+  void ReadyToCut() { cut.assign(ranks.size(), kKept); }
 
   // Cut replaces the `length` elements at j by one space.
   void Cut(std::size_t j, std::size_t length) {
@@ -55,13 +58,15 @@ struct DiscoveryText {
     for (std::size_t i = j; i-- > 0 && UpdateRun(i);) {
     }
     currentSize -= length - 1;
+    for (std::size_t k = j; k < j + length; ++k) currentBytes -= CodeAt(k) >= 0x100 ? 2 : 1;
+    currentBytes += 1;
   }
 
-  // Text returns the text as it stands.
+  // Text returns the text as it stands (after ReadyToCut).
   ByteText Text() const;
 
-  // CharSequence returns the character sequence of the text as it stands, as
-  // RebuildCharSequence cuts it.
+  // CharSequence returns the character sequence of the text as it stands (after ReadyToCut),
+  // as RebuildCharSequence cuts it.
   TextArray CharSequence() const;
 
  private:
@@ -90,21 +95,5 @@ class YieldEvery {
   Workspace& ws_;
   std::size_t ticks_ = 0;
 };
-
-// ForEachRepeatable calls visit(j) for every position j < end whose bound is at least `length`
-// and whose window of that length is space-free now, in the order of text.byBound (by bound,
-// then by position), giving the window a turn now and then.
-template <typename Visit>
-void ForEachRepeatable(const DiscoveryText& text, int length, std::size_t end, Workspace& ws,
-                       Visit visit) {
-  YieldEvery yield(ws);
-  const std::size_t count = text.boundEnd[static_cast<std::size_t>(length)];
-  for (std::size_t at = 0; at < count; ++at) {
-    const std::uint32_t j = text.byBound[at];
-    if (j >= end || text.run[j] < length) continue;
-    visit(j);
-    yield.Tick();
-  }
-}
 
 }  // namespace sumvelo

@@ -24,13 +24,4 @@ std::vector<Code> ElementCodes(ByteView text) {
   return codes;
 }
 
-ByteText TextOfCodes(const Code* codes, std::size_t count) {
-  ByteText out;
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < count; ++i) bytes += codes[i] >= 0x100 ? 2 : 1;
-  out.reserve(bytes);
-  for (std::size_t i = 0; i < count; ++i) AppendElement(out, codes[i]);
-  return out;
-}
-
 }  // namespace sumvelo

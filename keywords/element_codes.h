@@ -29,7 +29,4 @@ inline void AppendElement(ByteText& out, Code c) {
   out.push_back(static_cast<char>(c & 0xFF));
 }
 
-// TextOfCodes returns the bytes of `count` elements from `codes` on, one after the other.
-ByteText TextOfCodes(const Code* codes, std::size_t count);
-
 }  // namespace sumvelo

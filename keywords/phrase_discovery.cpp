@@ -1,5 +1,5 @@
-// The fast phrase discovery: the passes over a DiscoveryText, counting hashed windows within the
-// repeat bounds and marking cuts instead of rewriting the text.
+// The fast phrase discovery: the passes over a DiscoveryText, counting the members of each
+// range of equal windows of the WindowIndex and marking cuts instead of rewriting the text.
 #include "keywords/phrase_discovery.h"
 
 #include <algorithm>
@@ -11,8 +11,7 @@
 #include "keywords/keyword_ranking.h"
 #include "keywords/phrase_filter.h"
 #include "keywords/phrase_merge.h"
-#include "keywords/repeat_bounds.h"
-#include "keywords/sequence_table.h"
+#include "keywords/window_index.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
 
@@ -20,8 +19,9 @@ namespace sumvelo {
 namespace {
 
 struct AcceptedPhrase {
-  std::size_t start;  // its first occurrence among the candidates
+  std::uint32_t start;   // its first occurrence among the candidates
   int count;
+  std::uint32_t lo, hi;  // its range of entries in the WindowIndex
 };
 
 // AcceptPhrases returns the sequences that one pass of the given length accepts, in the order
@@ -29,9 +29,11 @@ struct AcceptedPhrase {
 // last element of the text as it stands (that element is the starting text's last one when it
 // is kept; when it was cut, the text ends in a space). A sequence's count is the number of its
 // occurrences among all candidates but the last one, which is the count the literal pass arrives
-// at for the sequence's first occurrence, and the only one at which it can be accepted. Windows
-// longer than their bound are not counted: they cannot reach three.
-std::vector<AcceptedPhrase> AcceptPhrases(const DiscoveryText& text, int length, Workspace& ws) {
+// at for the sequence's first occurrence, and the only one at which it can be accepted. Only
+// the sequences that occur three times in the starting text are counted: cuts only take
+// occurrences away.
+std::vector<AcceptedPhrase> AcceptPhrases(const DiscoveryText& text, const WindowIndex& index,
+                                          int length, Workspace& ws) {
   const auto size = text.Size();
   const auto len = static_cast<std::size_t>(length);
   if (size <= len) return {};
@@ -39,53 +41,60 @@ std::vector<AcceptedPhrase> AcceptPhrases(const DiscoveryText& text, int length,
   while (last > 0 && text.run[last - 1] < length) --last;
   if (last == 0) return {};
   --last;  // the last candidate: it is never counted, and a sequence it opens has count 0
-  SequenceTable table(text.codes, length);
-  std::vector<AcceptedPhrase> groups;  // per group: its first position and its count
-  ForEachRepeatable(text, length, last, ws, [&](std::uint32_t j) {
-    const std::uint32_t g = table.FindOrAdd(j, WindowHash(&text.codes[j], length));
-    if (g == groups.size()) groups.push_back({j, 0});
-    groups[g].start = std::min<std::size_t>(groups[g].start, j);
-    ++groups[g].count;
-  });
   std::vector<AcceptedPhrase> accepted;
-  for (const AcceptedPhrase& g : groups) {
-    if (g.count >= kMinRepeats) accepted.push_back(g);
-  }
+  index.ForEachRepeated(length, ws, [&](std::size_t lo, std::size_t hi) {
+    int count = 0;
+    std::uint32_t start = 0xFFFFFFFF;
+    for (std::size_t i = lo; i < hi; ++i) {
+      const std::uint32_t j = index.Position(i);
+      if (j >= last || text.run[j] < length) continue;
+      ++count;
+      start = std::min(start, j);
+    }
+    if (count >= kMinRepeats) {
+      accepted.push_back({start, count, static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(hi)});
+    }
+  });
   std::sort(accepted.begin(), accepted.end(),
             [](const AcceptedPhrase& x, const AcceptedPhrase& y) { return x.start < y.start; });
   return accepted;
+}
+
+// OverlapsItself returns whether two occurrences of the `length` elements at `start` can
+// overlap: whether some proper prefix of them equals the suffix as long.
+bool OverlapsItself(const DiscoveryText& text, std::size_t start, std::size_t length) {
+  const Code* w = text.ranks.data() + start;
+  for (std::size_t shift = 1; shift < length; ++shift) {
+    if (std::equal(w + shift, w + length, w)) return true;
+  }
+  return false;
 }
 
 // CutPhrases cuts what replacing every occurrence of each accepted phrase by one space, in
 // acceptance order and each on the result of the ones before, cuts. A phrase holds no space, so
 // its occurrences in the rewritten text are exactly its windows that are space-free and overlap
 // nothing cut before; taking them left to right per phrase, in acceptance order, is what the
-// successive replacements do. Every start position counts here, the last one included.
-void CutPhrases(DiscoveryText& text, int length, const std::vector<AcceptedPhrase>& accepted,
-                Workspace& ws) {
+// successive replacements do (in any order, for a phrase that cannot overlap itself). Every start position counts here, the last one included, and
+// every one of them lies in the phrase's range of entries.
+void CutPhrases(DiscoveryText& text, const WindowIndex& index, int length,
+                const std::vector<AcceptedPhrase>& accepted) {
   const auto len = static_cast<std::size_t>(length);
-  SequenceTable phrases(text.codes, length);
+  std::vector<std::uint32_t> starts;
   for (const AcceptedPhrase& a : accepted) {
-    phrases.FindOrAdd(a.start, WindowHash(&text.codes[a.start], length));
-  }
-  // Every occurrence of every phrase, by phrase (acceptance order) and then by position.
-  std::vector<std::uint32_t> perPhrase(accepted.size() + 1, 0);
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;  // (phrase, start)
-  ForEachRepeatable(text, length, text.Size() - len + 1, ws, [&](std::uint32_t j) {
-    const std::uint32_t k = phrases.Find(j, WindowHash(&text.codes[j], length));
-    if (k == SequenceTable::kNone) return;
-    found.emplace_back(k, j);
-    ++perPhrase[k + 1];
-  });
-  for (std::size_t k = 1; k < perPhrase.size(); ++k) perPhrase[k] += perPhrase[k - 1];
-  std::vector<std::uint32_t> starts(found.size());
-  std::vector<std::uint32_t> next(perPhrase.begin(), perPhrase.end() - 1);
-  for (const auto& [k, j] : found) starts[next[k]++] = j;
-  for (std::size_t k = 0; k + 1 < perPhrase.size(); ++k) {
-    std::sort(starts.begin() + perPhrase[k], starts.begin() + perPhrase[k + 1]);
-  }
-  for (std::uint32_t j : starts) {
-    if (text.run[j] >= length) text.Cut(j, len);  // else it overlaps a cut made before it
+    // Where the phrase cannot overlap itself, the order of its occurrences does not matter.
+    if (!OverlapsItself(text, a.start, len)) {
+      for (std::size_t i = a.lo; i < a.hi; ++i) {
+        const std::uint32_t j = index.Position(i);
+        if (text.run[j] >= length) text.Cut(j, len);  // else it overlaps a cut made before it
+      }
+      continue;
+    }
+    starts.clear();
+    for (std::size_t i = a.lo; i < a.hi; ++i) starts.push_back(index.Position(i));
+    std::sort(starts.begin(), starts.end());
+    for (std::uint32_t j : starts) {
+      if (text.run[j] >= length) text.Cut(j, len);
+    }
   }
 }
 
@@ -102,35 +111,58 @@ void DiscoverPhrases(Workspace& ws) {
   ws.charSequence = TextArray();  // cut from the final text if asked; its memory is better used here
   DiscoveryText text;
   text.Start(ws.workingText);
-  FindRepeatBounds(text, ws);
+  ByteText().swap(ws.workingText);  // the elements hold it; it is written again at the end
   std::int32_t lastPassStartCount = 0;
-  bool anyCut = false;
-  for (int p = 1; p <= kPhrasePasses; ++p) {
-    const int length = kLongestPhrase + 1 - p;
-    if (p == kPhrasePasses) {
-      lastPassStartCount =
-          static_cast<std::int32_t>(text.currentSize > 2 ? text.currentSize - 2 : 0);
-    }
-    const std::vector<AcceptedPhrase> accepted = AcceptPhrases(text, length, ws);
-    if (!accepted.empty()) {
-      for (const AcceptedPhrase& a : accepted) {
-        table.AppendRow(TextOfCodes(text.codes.data() + a.start, static_cast<std::size_t>(length)));
-        table.SetCell(table.RowCount() - 1, kWeightColumn, NumberToText(a.count));
+  // The accepted phrases, held compactly until the text is released: their bytes one after
+  // another and, per phrase, where its bytes end and its count.
+  ByteText phraseBytes;
+  std::vector<std::pair<std::size_t, int>> phrases;
+  {
+    const WindowIndex index(text, ws);
+    text.ReadyToCut();
+    for (int p = 1; p <= kPhrasePasses; ++p) {
+      const int length = kLongestPhrase + 1 - p;
+      if (p == kPhrasePasses) {
+        lastPassStartCount =
+            static_cast<std::int32_t>(text.currentSize > 2 ? text.currentSize - 2 : 0);
       }
-      CutPhrases(text, length, accepted, ws);
-      anyCut = true;
+      const std::vector<AcceptedPhrase> accepted = AcceptPhrases(text, index, length, ws);
+      if (!accepted.empty()) {
+        for (const AcceptedPhrase& a : accepted) {
+          for (int k = 0; k < length; ++k) AppendElement(phraseBytes, text.CodeAt(a.start + static_cast<std::size_t>(k)));
+          phrases.emplace_back(phraseBytes.size(), a.count);
+        }
+        CutPhrases(text, index, length, accepted);
+      }
+      ws.controls.WriteControlText(Control::标签2, PassProgress(p));
+      ws.YieldToWindow();
     }
-    ws.controls.WriteControlText(Control::标签2, PassProgress(p));
-    ws.YieldToWindow();
   }
   text.run = {};  // only the elements and the cuts are needed from here on
-  text.bound = {};
-  text.byBound = {};
-  if (anyCut) ws.workingText = text.Text();
+  ws.workingText = text.Text();
   if (ws.keepCharSequence) ws.charSequence = text.CharSequence();
   text = DiscoveryText();
-  MergeContainedPhrases(ws);
-  FilterPhrases(ws);
+  PhraseRows rows;
+  rows.terms.reserve(phrases.size());
+  rows.weights.reserve(phrases.size());
+  std::size_t from = 0;
+  for (const auto& [end, count] : phrases) {
+    rows.terms.push_back(phraseBytes.substr(from, end - from));
+    rows.weights.push_back(NumberToText(count));
+    from = end;
+  }
+  ByteText().swap(phraseBytes);
+  phrases = {};
+  // The rows are merged and filtered before they go into the table, which then takes only
+  // those that are left.
+  MergeContainedPhrases(rows, ws);
+  FilterPhrases(rows);
+  ws.YieldToWindow();
+  for (std::size_t r = 0; r < rows.terms.size(); ++r) {
+    table.AppendRow(std::move(rows.terms[r]));
+    table.SetCell(table.RowCount() - 1, kWeightColumn, std::move(rows.weights[r]));
+  }
+  rows = PhraseRows();
   RankAndShowKeywords(ws, lastPassStartCount);
 }
 

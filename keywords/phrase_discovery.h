@@ -42,16 +42,18 @@ void DiscoverPhrasesLiteral(Workspace& ws);
 // DiscoverPhrases leaves the keyword table, the working text and the labels byte for byte as
 // DiscoverPhrasesLiteral does when the character sequence matches the working text, at
 // near-linear cost; only the work done and the points at which the window gets its turns differ
-// (by elapsed time, through Workspace::YieldToWindow). It reads the working text only: the
-// character sequence it is handed is released at once (so a caller need not cut it first). It
-// leaves the character sequence empty, unless ws.keepCharSequence asks for it: then it cuts it
-// once at the end from the text it leaves, and it is the literal one's too. First it
-// works out the repeat bounds (FindRepeatBounds); a pass then counts only the windows within
-// them. A pass hashes those windows (SequenceTable), counts each sequence over the candidates
-// but the last, and marks the occurrences of every phrase it accepts as cut
+// (by elapsed time, through Workspace::YieldToWindow). It reads the working text once and holds
+// it as element codes, leaving the working text empty until it writes the text it leaves at the
+// end; the character sequence it is handed is released at once (so a caller need not cut it
+// first). It leaves the character sequence empty, unless ws.keepCharSequence asks for it: then
+// it cuts it once at the end from the text it leaves, and it is the literal one's too. First it
+// sorts the start positions by the windows that open there (WindowIndex); a pass then counts,
+// for each sequence of its length that occurs three times in the starting text, the candidates
+// among its occurrences, and marks the occurrences of every phrase it accepts as cut
 // (DiscoveryText::Cut), in acceptance order, instead of rewriting the text. After each pass
-// 标签2 shows the progress. Then MergeContainedPhrases, FilterPhrases and RankAndShowKeywords
-// run.
+// 标签2 shows the progress. Then MergeContainedPhrases and FilterPhrases run on the accepted
+// rows before they go into the keyword table, which takes only those left, and
+// RankAndShowKeywords runs.
 void DiscoverPhrases(Workspace& ws);
 
 }  // namespace sumvelo

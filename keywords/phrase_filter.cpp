@@ -46,4 +46,18 @@ void FilterPhrases(Workspace& ws) {
   ws.YieldToWindow();
 }
 
+void FilterPhrases(PhraseRows& rows) {
+  std::size_t kept = 0;
+  for (std::size_t r = 0; r < rows.terms.size(); ++r) {
+    if (IsFilteredPhrase(rows.terms[r])) continue;
+    if (kept != r) {
+      rows.terms[kept] = std::move(rows.terms[r]);
+      rows.weights[kept] = std::move(rows.weights[r]);
+    }
+    ++kept;
+  }
+  rows.terms.resize(kept);
+  rows.weights.resize(kept);
+}
+
 }  // namespace sumvelo

@@ -2,6 +2,7 @@
 // that is never a keyword.
 #pragma once
 
+#include "keywords/phrase_merge.h"
 #include "state/workspace.h"
 #include "text/byte_text.h"
 
@@ -18,5 +19,9 @@ void FilterPhrasesLiteral(Workspace& ws);
 // FilterPhrases leaves the keyword table FilterPhrasesLiteral leaves (the other rows, in order)
 // in one pass over the table, and gives the window a turn by the clock.
 void FilterPhrases(Workspace& ws);
+
+// FilterPhrases drops from `rows` the rows FilterPhrasesLiteral deletes from a keyword table
+// with those rows; the others keep their order.
+void FilterPhrases(PhraseRows& rows);
 
 }  // namespace sumvelo

@@ -1,6 +1,6 @@
 #include "keywords/phrase_merge.h"
 
-#include "keywords/suffix_index.h"
+#include "keywords/substring_index.h"
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
@@ -39,22 +39,37 @@ void MergeContainedPhrasesLiteral(Workspace& ws) {
   }
 }
 
+void MergeContainedPhrases(PhraseRows& rows, Workspace& ws) {
+  const std::size_t n = rows.terms.size();
+  SubstringIndex index(rows.terms, MergeMark());
+  for (std::size_t a = 0; a < n; ++a) {
+    const ByteText termA = rows.terms[a];
+    for (int row : index.Candidates(termA)) {
+      const auto b = static_cast<std::size_t>(row);
+      if (b == a) continue;
+      ByteText& termB = rows.terms[b];
+      if (FindText(termB, termA, true) == -1) continue;  // the term it held once contained A
+      ByteText rewritten = ReplaceText(termB, termA, MergeMark());
+      if (rewritten != termB) index.Add(row, rewritten);
+      termB = std::move(rewritten);
+      rows.weights[a] = NumberToText(TextToNumber(rows.weights[a]) + TextToNumber(rows.weights[b]));
+    }
+    ws.YieldToWindow();
+  }
+}
+
 void MergeContainedPhrases(Workspace& ws) {
   WorkTable& table = ws.keywordTable;
   const int n = table.RowCount();
-  SuffixIndex index(table);
-  for (int a = 0; a < n; ++a) {
-    const ByteText termA = table.GetCell(a, kTermColumn);
-    for (int b : index.RowsBeginning(FoldCase(termA))) {
-      if (b == a) continue;
-      const ByteView termB = table.CellView(b, kTermColumn);
-      if (FindText(termB, termA, true) == -1) continue;  // never, while the index is right
-      ByteText rewritten = ReplaceText(termB, termA, MergeMark());
-      if (rewritten != termB) index.Add(b, rewritten);
-      table.SetCell(b, kTermColumn, std::move(rewritten));
-      AddWeight(table, a, b);
-    }
-    ws.YieldToWindow();
+  PhraseRows rows;
+  for (int r = 0; r < n; ++r) {
+    rows.terms.push_back(table.GetCell(r, kTermColumn));
+    rows.weights.push_back(table.GetCell(r, kWeightColumn));
+  }
+  MergeContainedPhrases(rows, ws);
+  for (int r = 0; r < n; ++r) {
+    table.SetCell(r, kTermColumn, std::move(rows.terms[static_cast<std::size_t>(r)]));
+    table.SetCell(r, kWeightColumn, std::move(rows.weights[static_cast<std::size_t>(r)]));
   }
 }
 

@@ -2,7 +2,10 @@
 // weight, and the other has the phrase marked out of it.
 #pragma once
 
+#include <vector>
+
 #include "state/workspace.h"
+#include "text/byte_text.h"
 
 namespace sumvelo {
 
@@ -17,10 +20,19 @@ const ByteText& MergeMark();
 
 // MergeContainedPhrases gives the keyword table MergeContainedPhrasesLiteral gives, for any
 // terms (empty ones and lone first bytes included). Instead of testing every pair of rows it
-// looks row a's term up in a SuffixIndex (a term is found in another exactly when it begins
-// one of that one's suffixes), indexes each rewritten term again, and confirms every row it
-// proposes with FindText. The weights are summed in the literal order with the same text round
+// looks row a's term up in a SubstringIndex (a term is found in another only where it is one
+// of that one's pieces), indexes each rewritten term again, and confirms every row it proposes
+// with FindText. The weights are summed in the literal order with the same text round
 // trip per addition. The window gets a turn by the clock.
 void MergeContainedPhrases(Workspace& ws);
+
+// PhraseRows holds keyword rows outside the table: the terms and the weight texts, by row.
+struct PhraseRows {
+  std::vector<ByteText> terms;
+  std::vector<ByteText> weights;
+};
+
+// MergeContainedPhrases does to `rows` what it does to a keyword table with those rows.
+void MergeContainedPhrases(PhraseRows& rows, Workspace& ws);
 
 }  // namespace sumvelo

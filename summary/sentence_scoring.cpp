@@ -1,5 +1,9 @@
 #include "summary/sentence_scoring.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include "summary/pattern_set.h"
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
@@ -45,8 +49,14 @@ bool AllHigh(const std::vector<GbkCue>& cues) {
 }
 
 bool HasHighByte(ByteView text) {
-  for (unsigned char b : text) {
-    if (b >= 0x80) return true;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {  // eight bytes at a time
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ull) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
   }
   return false;
 }
@@ -69,26 +79,46 @@ void ScoreSentences(Workspace& ws) {
   const WorkTable& keywords = ws.keywordTable;
   const int n = sentences.RowCount();
 
-  // The sentence cells are read in place: only score cells change below.
+  // The sentence cells are read in place: only score cells change below. Each sentence is
+  // walked once for the keywords and, unless no cue can be in it, the question cues.
+  std::vector<ByteView> patterns;
+  for (int j = 0; j < kScoringKeywords; ++j) patterns.push_back(keywords.CellView(j, 0));
+  const PatternSet keywordFinder(patterns);
+  for (const GbkCue& cue : questions) patterns.push_back(cue.text);
+  const PatternSet finder(std::move(patterns));
+  const std::size_t cues = questions.size();
+  std::vector<bool> found, questionFound(static_cast<std::size_t>(n) * cues);
+  std::vector<bool> mayHoldCues(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     const ByteView sentence = sentences.CellView(i, 0);
+    mayHoldCues[static_cast<std::size_t>(i)] = !cuesAllHigh || HasHighByte(sentence);
+    (mayHoldCues[static_cast<std::size_t>(i)] ? finder : keywordFinder).Find(sentence, found);
+    found.resize(kScoringKeywords + cues, false);
     for (int j = 0; j < kScoringKeywords; ++j) {
-      if (FindText(sentence, keywords.CellView(j, 0), true) == -1) continue;
+      if (!found[static_cast<std::size_t>(j)]) continue;
       const double sum = TextToNumber(sentences.CellView(i, kScoreColumn)) +
                          TextToNumber(keywords.CellView(j, kWeightColumn));
       sentences.SetCell(i, kScoreColumn, NumberToText(sum));
     }
+    for (std::size_t q = 0; q < cues; ++q) {
+      questionFound[static_cast<std::size_t>(i) * cues + q] = found[kScoringKeywords + q];
+    }
   }
 
+  std::vector<ByteView> openingTexts;
+  for (const GbkCue& cue : opening) openingTexts.push_back(cue.text);
+  const PatternSet openingFinder(std::move(openingTexts));
+  std::vector<bool> openingFound;
   for (int i = 0; i < n; ++i) {
     const ByteView sentence = sentences.CellView(i, 0);
     const ByteView open = sentence.substr(0, kOpeningBytes);  // LeftBytes
-    if (cuesAllHigh && !HasHighByte(sentence)) continue;  // an English sentence: no cue
-    for (const GbkCue& cue : opening) {
-      if (FindText(open, cue.text, true) != -1) DivideScore(sentences, i, cue.divisor);
+    if (!mayHoldCues[static_cast<std::size_t>(i)]) continue;  // an English sentence: no cue
+    openingFinder.Find(open, openingFound);
+    for (std::size_t c = 0; c < opening.size(); ++c) {
+      if (openingFound[c]) DivideScore(sentences, i, opening[c].divisor);
     }
-    for (const GbkCue& cue : questions) {
-      if (FindText(sentence, cue.text, true) != -1) DivideScore(sentences, i, cue.divisor);
+    for (std::size_t q = 0; q < cues; ++q) {
+      if (questionFound[static_cast<std::size_t>(i) * cues + q]) DivideScore(sentences, i, questions[q].divisor);
     }
     if (sentence.ends_with(kQuestionMark)) {  // RightBytes(sentence, 2) is "？"
       DivideScore(sentences, i, kQuestionMarkDivisor);

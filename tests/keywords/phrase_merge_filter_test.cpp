@@ -122,7 +122,7 @@ TEST(MergeContainedPhrases, SameAsLiteralOnGeneratedTables) {
 }
 
 // Hundreds of rows, so that many terms are rewritten one after the other and the index of the
-// fast merge has to take in, sort and merge many rewritten terms.
+// fast merge has to take in many rewritten terms and outgrow its first size.
 TEST(MergeContainedPhrases, SameAsLiteralOnLargeGeneratedTables) {
   std::mt19937 rng(17);
   for (int round = 0; round < 6 && !HasFailure(); ++round) {

@@ -1,0 +1,155 @@
+#include "keywords/substring_index.h"
+
+#include <algorithm>
+
+#include "text/primitives.h"
+
+namespace sumvelo {
+namespace {
+
+// The hash of a piece: FNV-1a over its folded bytes, then mixed. Never 0.
+constexpr std::uint64_t kFnvStart = 0xCBF29CE484222325ull;
+inline std::uint64_t HashByte(std::uint64_t h, unsigned char b) {
+  return (h ^ FoldAsciiCase(b)) * 0x100000001B3ull;
+}
+inline std::uint64_t Mix(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return h != 0 ? h : 1;
+}
+inline std::uint32_t Tag(std::uint64_t mixed) {
+  const auto tag = static_cast<std::uint32_t>(mixed >> 32);
+  return tag != 0 ? tag : 1;
+}
+
+std::uint64_t HashOf(ByteView text) {
+  std::uint64_t h = kFnvStart;
+  for (char c : text) h = HashByte(h, static_cast<unsigned char>(c));
+  return Mix(h);
+}
+
+std::size_t PowerOfTwoAtLeast(std::size_t n) {
+  std::size_t p = 16;
+  while (p < n) p *= 2;
+  return p;
+}
+
+}  // namespace
+
+SubstringIndex::SubstringIndex(const std::vector<ByteText>& terms, ByteView mark)
+    : mark_(mark),
+      rows_(static_cast<int>(terms.size())),
+      marked_(terms.size(), 0),
+      marks_(terms.size(), 0) {
+  const auto rows = static_cast<std::size_t>(rows_);
+  terms_.assign(PowerOfTwoAtLeast(rows * 2), 0);
+  for (int r = 0; r < rows_; ++r) {
+    const ByteView term = terms[static_cast<std::size_t>(r)];
+    const std::uint32_t tag = Tag(HashOf(term));
+    std::size_t i = tag & (terms_.size() - 1);
+    while (terms_[i] != 0 && terms_[i] != tag) i = (i + 1) & (terms_.size() - 1);
+    terms_[i] = tag;
+    marked_[static_cast<std::size_t>(r)] = term.find(mark_) != ByteView::npos;
+    shortest_ = std::min(shortest_, term.size());
+    longest_ = std::max(longest_, term.size());
+  }
+  slots_.assign(PowerOfTwoAtLeast(rows * 2), Slot{0, kNone});
+  entries_.reserve(rows * 3);
+  // From the last row to the first, so that each piece lists its rows ascending.
+  for (int r = rows_; r-- > 0;) AddPieces(r, terms[static_cast<std::size_t>(r)]);
+}
+
+void SubstringIndex::Add(int row, ByteView term) {
+  marked_[static_cast<std::size_t>(row)] = 1;
+  AddPieces(row, term);
+}
+
+bool SubstringIndex::IsStartingTerm(std::uint64_t hash) const {
+  const std::size_t mask = terms_.size() - 1;
+  const std::uint32_t tag = Tag(hash);
+  for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
+    if (terms_[i] == tag) return true;
+    if (terms_[i] == 0) return false;
+  }
+}
+
+void SubstringIndex::AddPieces(int row, ByteView term) {
+  for (std::size_t s = 0; s < term.size(); s += static_cast<std::size_t>(CharLengthAt(term, s))) {
+    std::uint64_t h = kFnvStart;
+    std::size_t next = s;  // the next boundary at or after the bytes hashed so far
+    // A piece shorter or longer than every starting term is none of them.
+    const std::size_t end = std::min(term.size(), s + longest_);
+    for (std::size_t i = s; i < end; ++i) {
+      if (i == next) next += static_cast<std::size_t>(CharLengthAt(term, i));
+      h = HashByte(h, static_cast<unsigned char>(term[i]));
+      if ((i + 1 != next && i + 1 != term.size()) || i + 1 - s < shortest_) continue;
+      const std::uint64_t mixed = Mix(h);
+      if (IsStartingTerm(mixed)) Insert(mixed, row);
+    }
+  }
+}
+
+std::size_t SubstringIndex::SlotOf(std::uint64_t hash) const {
+  const std::uint32_t tag = Tag(hash);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = tag & mask;
+  while (slots_[i].tag != 0 && slots_[i].tag != tag) i = (i + 1) & mask;
+  return i;
+}
+
+void SubstringIndex::Insert(std::uint64_t hash, int row) {
+  std::size_t i = SlotOf(hash);
+  Slot& slot = slots_[i];
+  const auto r = static_cast<std::uint32_t>(row);
+  if (slot.tag == 0) {
+    slot = {Tag(hash), kNone};
+    ++used_;
+  } else if (entries_[slot.head].row == r) {
+    return;  // the same piece twice in one term
+  }
+  entries_.push_back({r, slot.head});
+  slot.head = static_cast<std::uint32_t>(entries_.size() - 1);
+  if (used_ * 4 > slots_.size() * 3) Grow();
+}
+
+void SubstringIndex::Grow() {
+  std::vector<Slot> old(slots_.size() * 2, Slot{0, kNone});
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.tag == 0) continue;
+    std::size_t i = s.tag & mask;
+    while (slots_[i].tag != 0) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+}
+
+std::vector<int> SubstringIndex::Candidates(ByteView term) {
+  std::vector<int> rows;
+  std::size_t end = 0;
+  while (end < term.size()) end += static_cast<std::size_t>(CharLengthAt(term, end));
+  const std::uint64_t h = HashOf(term);
+  const bool lookUp = !term.empty() && end == term.size() && term.size() >= shortest_ &&
+                      term.size() <= longest_ && IsStartingTerm(h);
+  if (!lookUp) {
+    const bool marked = !term.empty() && end == term.size() && term.find(mark_) != ByteView::npos;
+    for (int r = 0; r < rows_; ++r) {
+      if (!marked || marked_[static_cast<std::size_t>(r)]) rows.push_back(r);
+    }
+    return rows;
+  }
+  const Slot& slot = slots_[SlotOf(h)];
+  if (slot.tag == 0) return rows;
+  ++query_;
+  for (std::uint32_t e = slot.head; e != kNone; e = entries_[e].next) {
+    const std::uint32_t r = entries_[e].row;
+    if (marks_[r] == query_) continue;
+    marks_[r] = query_;
+    rows.push_back(static_cast<int>(r));
+  }
+  if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+}  // namespace sumvelo

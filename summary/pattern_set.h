@@ -1,0 +1,35 @@
+// PatternSet: which of a few search texts one text contains, found in one walk over it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "text/byte_text.h"
+
+namespace sumvelo {
+
+// PatternSet holds a few patterns; they are borrowed and must outlive it.
+class PatternSet {
+ public:
+  explicit PatternSet(std::vector<ByteView> patterns);
+
+  // Find sets found[k], for every pattern k in order (found is resized to their number), to
+  // whether FindText(text, patterns[k], true) is not -1: an empty pattern is found in any non-empty text, and a pattern without ASCII
+  // letters is found where its bytes begin on a character start of `text` (ignoring case does
+  // not change such a match), by one walk over a short text that opens with a two-byte
+  // character and by FindText's exact search in any other; the others are left to FindText.
+  void Find(ByteView text, std::vector<bool>& found) const;
+
+ private:
+  std::vector<ByteView> patterns_;
+  std::vector<std::size_t> walked_;  // the patterns looked for by the walk
+  std::vector<std::size_t> other_;   // the patterns left to FindText
+  // Per first byte, the walked patterns that open with it: opening_[first_[b]] up to
+  // opening_[first_[b + 1]].
+  std::array<std::uint16_t, 257> first_{};
+  std::vector<std::size_t> opening_;
+};
+
+}  // namespace sumvelo

@@ -1,0 +1,49 @@
+// PatternSet against FindText, on generated texts and patterns from a tiny alphabet: two-byte
+// characters whose second byte is an ASCII letter or equals another's first byte, ASCII in
+// either case, empty patterns, a lone first byte at the end of text or pattern; short texts
+// and texts long enough to be searched pattern by pattern.
+#include "summary/pattern_set.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "stage_support.h"
+#include "text/primitives.h"
+
+namespace sumvelo {
+namespace {
+
+using test::FromHex;
+using test::Hex;
+
+TEST(PatternSet, FindsWhatFindTextFindsIgnoringCase) {
+  const std::vector<ByteText> alphabet = {FromHex("B1 A6"), FromHex("D3 F1"), FromHex("A6 B1"),
+                                          FromHex("81 41"), FromHex("81 61"), "A", "a", "1", " "};
+  std::mt19937 rng(11);
+  auto generate = [&](int maxElements) {
+    ByteText t;
+    const int n = static_cast<int>(rng() % static_cast<unsigned>(maxElements + 1));
+    for (int k = 0; k < n; ++k) t += alphabet[rng() % alphabet.size()];
+    if (rng() % 6 == 0) t += '\x81';
+    return t;
+  };
+  for (int round = 0; round < 4000 && !HasFailure(); ++round) {
+    std::vector<ByteText> patterns;
+    const int count = 1 + static_cast<int>(rng() % 6);
+    for (int k = 0; k < count; ++k) patterns.push_back(generate(3));
+    const ByteText text = generate(round % 8 == 0 ? 900 : 12);  // long ones past the walk
+    const PatternSet set(std::vector<ByteView>(patterns.begin(), patterns.end()));
+    std::vector<bool> found;
+    set.Find(text, found);
+    ASSERT_EQ(found.size(), patterns.size());
+    for (std::size_t k = 0; k < patterns.size(); ++k) {
+      EXPECT_EQ(found[k], FindText(text, patterns[k], true) != -1)
+          << "pattern " << Hex(patterns[k]) << " in " << Hex(text);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sumvelo
