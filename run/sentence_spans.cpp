@@ -54,6 +54,41 @@ std::size_t LastCharacterBytes(ByteView text) {
   return highRun % 2 == 0 ? 2 : 1;
 }
 
+// NextAsItStands returns the span of `text` (not empty) when it stands in the body as it is, or
+// as it is but for a closing stop written in for the line break where it ends, right after
+// `from` past nothing but line breaks and spaces: what the search for its opening and the
+// placing after it would give. That holds only where none of the skipped bytes can begin an
+// opening stretch, so a space, CR or LF is skipped only when the sentence's first 2 * kSeedCount
+// bytes (which hold every character a stretch begins with) do not hold it. Nothing when the bytes
+// alone cannot tell: a sentence that is only a full stop, one with a CR among those first bytes
+// (no stretch stands across a line end), one that ends in a lone first byte (which reads as
+// another character in the body), or one that does not stand there as it is.
+std::optional<ByteSpan> NextAsItStands(ByteView body, std::size_t from, ByteView text) {
+  static const ByteText kFullStop = Gbk("。");
+  if (text == "." || text == kFullStop) return std::nullopt;
+  const ByteView head = text.substr(0, 2 * spans::kSeedCount);
+  if (head.find('\r') != ByteView::npos) return std::nullopt;
+  const std::size_t last = LastCharacterBytes(text);
+  if (last == 1 && static_cast<unsigned char>(text.back()) >= 0x80) return std::nullopt;
+  const std::size_t stop = from + std::min(spans::kSeedScanBytes, body.size() - from);
+  std::size_t at = from;
+  while (at < stop && (body[at] == '\r' || body[at] == '\n' || body[at] == ' ') &&
+         head.find(body[at]) == ByteView::npos) {
+    ++at;
+  }
+  if (at >= stop) return std::nullopt;
+  const ByteView rest = body.substr(at);
+  if (rest.starts_with(text)) return ByteSpan{at, at + text.size()};
+  if (text.ends_with(last == 1 ? ByteView(".") : ByteView(kFullStop))) {
+    const std::size_t coreBytes = text.size() - last;
+    if (rest.starts_with(text.substr(0, coreBytes)) &&
+        (coreBytes == rest.size() || rest[coreBytes] == '\r')) {
+      return ByteSpan{at, at + coreBytes};
+    }
+  }
+  return std::nullopt;
+}
+
 // A sentence to place: its sequence number, its row and its text.
 struct Entry {
   std::int32_t seq;
@@ -147,7 +182,13 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
   spans::LineBuffers buffers;
   for (const auto& [seq, row, text] : order) {
     std::optional<ByteSpan>& span = spans[static_cast<std::size_t>(row)];
-    // Most sentences stand in the body as they are where their opening is first found: then
+    // Most sentences stand as they are right after the span before, or after a line break.
+    if (const auto next = NextAsItStands(body, from, text)) {
+      span = next;
+      from = span->end;
+      continue;
+    }
+    // Most others stand in the body as they are where their opening is first found: then
     // only their opening is decoded.
     sentence.AssignOpening(text);
     if (sentence.core == 0) {
