@@ -89,6 +89,18 @@ std::optional<ByteSpan> NextAsItStands(ByteView body, std::size_t from, ByteView
   return std::nullopt;
 }
 
+// SequenceNumber returns what TextToInteger returns for `cell`: a plain run of up to nine ASCII
+// digits, as a run numbers its sentences, is read here.
+std::int32_t SequenceNumber(ByteView cell) {
+  if (cell.empty() || cell.size() > 9) return TextToInteger(cell);
+  std::int32_t value = 0;
+  for (const char c : cell) {
+    if (c < '0' || c > '9') return TextToInteger(cell);
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 // A sentence to place: its sequence number, its row and its text.
 struct Entry {
   std::int32_t seq;
@@ -170,7 +182,7 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
   for (int r = 0; r < rows; ++r) {
     const ByteView text = sentences.CellView(r, kSentenceColumn);
     if (!text.empty()) {
-      order.push_back({TextToInteger(sentences.CellView(r, kSequenceColumn)), r, text});
+      order.push_back({SequenceNumber(sentences.CellView(r, kSequenceColumn)), r, text});
     }
   }
   SortBySequence(order);
@@ -260,12 +272,17 @@ std::string LineBreaks(std::string_view text) {
 std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     ByteView body, std::string_view original, const std::vector<std::optional<ByteSpan>>& spans) {
   std::vector<Edge> edges;
+  edges.reserve(2 * spans.size());
   for (std::size_t e = 0; e < spans.size(); ++e) {
     if (!spans[e]) continue;
     edges.push_back({spans[e]->start, static_cast<std::uint32_t>(e), false});
     edges.push_back({spans[e]->end, static_cast<std::uint32_t>(e), true});
   }
-  SortByOffset(edges);
+  // Spans placed in row order rise already.
+  if (!std::is_sorted(edges.begin(), edges.end(),
+                      [](const Edge& a, const Edge& b) { return a.offset < b.offset; })) {
+    SortByOffset(edges);
+  }
 
   std::vector<std::optional<CodePointSpan>> out(spans.size());
   long long counted = 0;       // code points wholly or partly before byte p
