@@ -61,15 +61,18 @@ std::size_t LastCharacterBytes(ByteView text) {
 // opening stretch, so a space, CR or LF is skipped only when the sentence's first 2 * kSeedCount
 // bytes (which hold every character a stretch begins with) do not hold it. Nothing when the bytes
 // alone cannot tell: a sentence that is only a full stop, one with a CR among those first bytes
-// (no stretch stands across a line end), one that ends in a lone first byte (which reads as
-// another character in the body), or one that does not stand there as it is.
+// (no stretch stands across a line end), one of a few characters that ends in a lone first byte
+// (which reads as another character in the body), or one that does not stand there as it is.
 std::optional<ByteSpan> NextAsItStands(ByteView body, std::size_t from, ByteView text) {
   static const ByteText kFullStop = Gbk("。");
   if (text == "." || text == kFullStop) return std::nullopt;
   const ByteView head = text.substr(0, 2 * spans::kSeedCount);
   if (head.find('\r') != ByteView::npos) return std::nullopt;
-  const std::size_t last = LastCharacterBytes(text);
-  if (last == 1 && static_cast<unsigned char>(text.back()) >= 0x80) return std::nullopt;
+  // A lone first byte only matters among the characters an opening stretch compares.
+  if (text.size() <= 2 * spans::kSeedUnits && static_cast<unsigned char>(text.back()) >= 0x80 &&
+      LastCharacterBytes(text) == 1) {
+    return std::nullopt;
+  }
   const std::size_t stop = from + std::min(spans::kSeedScanBytes, body.size() - from);
   std::size_t at = from;
   while (at < stop && (body[at] == '\r' || body[at] == '\n' || body[at] == ' ') &&
@@ -79,6 +82,8 @@ std::optional<ByteSpan> NextAsItStands(ByteView body, std::size_t from, ByteView
   if (at >= stop) return std::nullopt;
   const ByteView rest = body.substr(at);
   if (rest.starts_with(text)) return ByteSpan{at, at + text.size()};
+  if (!text.ends_with('.') && !text.ends_with(kFullStop)) return std::nullopt;
+  const std::size_t last = LastCharacterBytes(text);
   if (text.ends_with(last == 1 ? ByteView(".") : ByteView(kFullStop))) {
     const std::size_t coreBytes = text.size() - last;
     if (rest.starts_with(text.substr(0, coreBytes)) &&

@@ -181,6 +181,10 @@ TEST(SentenceSpansFast, SameAsLiteralOnHandmadeTables) {
               {Zh("第三句话结束。"), "0"}}},
       {"ab\xB0\r\nab\xB0.\r\n", {{"ab\xB0.", "1"}, {"ab\xB0.", "2"}}},
       {"abcdef\xB0\r\n", {{"abcdef\xB0.", "1"}}},
+      // Sentences that end in a lone first byte, where the body pairs it with the byte after.
+      {"  ab\xB0\xA1\r\nabcdefghij\xB0\xA1", {{"ab\xB0", "1"}, {"abcdefghij\xB0", "2"}}},
+      // Plain sequence numbers and the shapes read otherwise.
+      {body, {{Zh("第一句话。"), "007"}, {Zh("第二句话。"), " 8"}, {"Last one.", "123456789"}}},
   };
   for (std::size_t c = 0; c < std::size(cases); ++c) {
     WorkTable table(3);
