@@ -60,7 +60,13 @@ class Line {
   }
 
   // Has decodes up to character k (from 0 at `lo`) and tells whether the line reaches it.
-  bool Has(std::size_t k) {
+  bool Has(std::size_t k) { return k < units_.size() || Decode(k); }
+  Unit operator[](std::size_t k) const { return units_[k]; }
+  // Offset returns the byte offset of character k, for k up to the number decoded.
+  std::size_t Offset(std::size_t k) const { return offsets_[k]; }
+
+ private:
+  bool Decode(std::size_t k) {
     while (units_.size() <= k) {
       if (next_ >= body_.size() || body_[next_] == '\r') return false;
       std::size_t n;
@@ -70,11 +76,7 @@ class Line {
     }
     return true;
   }
-  Unit operator[](std::size_t k) const { return units_[k]; }
-  // Offset returns the byte offset of character k, for k up to the number decoded.
-  std::size_t Offset(std::size_t k) const { return offsets_[k]; }
 
- private:
   ByteView body_;
   std::size_t next_;
   std::vector<Unit>& units_;
@@ -96,12 +98,20 @@ class Backwards {
 // Agree tells whether sentence characters s[i..i+len) stand for body characters b[k..k+len);
 // characters from `core` on need not stand anywhere.
 template <class Body>
-bool Agree(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b, std::size_t k,
-           std::size_t len) {
-  for (std::size_t t = 0; t < len && i + t < core; ++t) {
+bool AgreeFrom(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b,
+               std::size_t k, std::size_t len, std::size_t t) {
+  for (; t < len && i + t < core; ++t) {
     if (!b.Has(k + t) || !Same(s[i + t], b[k + t])) return false;
   }
   return true;
+}
+template <class Body>
+inline bool Agree(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b,
+                  std::size_t k, std::size_t len) {
+  // The first character settles most calls: compared here, the others in AgreeFrom.
+  if (len == 0 || i >= core) return true;
+  if (!b.Has(k) || !Same(s[i], b[k])) return false;
+  return AgreeFrom(s, core, i, b, k, len, 1);
 }
 
 // Nearby looks for the nearest place to take up the thread again after sentence character i
@@ -114,10 +124,12 @@ bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& 
   const std::size_t m = s.size();
   const std::size_t full = std::min(kAgreeUnits, m - i);
   for (std::size_t d = 1; d <= kMaxSentenceSkip + kMaxBodySkip; ++d) {
-    for (std::size_t ds = 0; ds <= std::min(d, kMaxSentenceSkip) && i + ds < m; ++ds) {
+    // Past kMaxBodySkip body characters only by passing over sentence characters as well.
+    const std::size_t fewest = d > kMaxBodySkip ? d - kMaxBodySkip : 0;
+    for (std::size_t ds = fewest; ds <= std::min(d, kMaxSentenceSkip) && i + ds < m; ++ds) {
       const std::size_t db = d - ds;
       const std::size_t len = std::min(kAgreeUnits, m - i - ds);
-      if (db > kMaxBodySkip || (len < full && !shortened)) continue;
+      if (len < full && !shortened) break;  // and fewer still for a larger ds
       if (Agree(s, core, i + ds, b, k + db, len)) {
         i += ds;
         k += db;
