@@ -476,8 +476,13 @@ std::optional<Seed> FindSeed(ByteView body, std::size_t from, std::size_t stop,
 
 
 void SeedSearch::Mark(std::uint16_t pair) {
-  pairs_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
-  marked_.push_back(pair);
+  // Stored as MarkedAt reads two bytes from memory.
+  const unsigned char bytes[2] = {static_cast<unsigned char>(pair >> 8),
+                                  static_cast<unsigned char>(pair & 0xFF)};
+  std::uint16_t index;
+  std::memcpy(&index, bytes, 2);
+  pairs_[index] = 1;
+  marked_.push_back(index);
 }
 
 std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_t stop,
@@ -498,7 +503,7 @@ std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_
   // bytes itself; an ASCII character with the first byte of the character after it, which stands
   // for the stretch's second one or opens a bracket pair the stretch passes over.
   static const Brackets kForward(true);
-  for (const std::uint16_t pair : marked_) pairs_[pair >> 6] &= ~(std::uint64_t{1} << (pair & 63));
+  for (const std::uint16_t index : marked_) pairs_[index] = 0;
   marked_.clear();
   for (std::size_t j = 0; j < seeds; ++j) {
     Unit first[3], second[3];
@@ -522,9 +527,6 @@ std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_
     }
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
-  auto pairAt = [bytes](std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
-  };
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   // Eight bytes at a time while they and the byte after them are in the body: all ASCII, eight
   // characters; all high, four characters of two bytes; else one character.
@@ -535,7 +537,7 @@ std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_
     if (high == 0 || high == kHigh) {
       const std::size_t step = high == 0 ? 1 : 2;
       unsigned hits = 0;
-      for (std::size_t i = 0; i < 8; i += step) hits |= unsigned{Marked(pairAt(p + i))} << i;
+      for (std::size_t i = 0; i < 8; i += step) hits |= unsigned{MarkedAt(bytes + p + i)} << i;
       for (; hits != 0; hits &= hits - 1) {
         const auto i = static_cast<std::size_t>(std::countr_zero(hits));
         std::size_t n;
@@ -546,7 +548,7 @@ std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_
     }
     std::size_t n;
     const Unit u = UnitAt(body, p, n);
-    if (Marked(pairAt(p))) {
+    if (MarkedAt(bytes + p)) {
       if (const auto seed = openings.At(body, p, u)) return seed;
     }
     p += n;
