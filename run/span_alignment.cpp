@@ -225,7 +225,6 @@ Pass Align(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b,
 // p on, within p's line, passing over bracket pairs of the body the sentence does not hold.
 bool AgreeAt(ByteView body, std::size_t p, const std::vector<Unit>& s, std::size_t j,
              std::size_t len) {
-  static const Brackets kForward(true);
   for (std::size_t t = 0; t < len;) {
     if (p >= body.size() || body[p] == '\r') return false;
     std::size_t n;
@@ -235,7 +234,9 @@ bool AgreeAt(ByteView body, std::size_t p, const std::vector<Unit>& s, std::size
       p += n;
       continue;
     }
-    if (t == 0 || (u != kForward.open[0] && u != kForward.open[1])) return false;
+    if (t == 0) return false;
+    static const Brackets kForward(true);
+    if (u != kForward.open[0] && u != kForward.open[1]) return false;
     LineBuffers buffers;
     Line line(body, p, buffers);
     line.Has(0);
