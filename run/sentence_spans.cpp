@@ -333,7 +333,10 @@ std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     } else if (u == '\r' && p + 1 < body.size() && body[p + 1] == '\n') {
       // One line break of the original: CR LF counts two code points, LF or a lone CR one (then
       // the engine's LF is inside it).
-      const std::size_t at = breaks.Next(originalAt);
+      // The original's next break, found at once where only breaks are passed (LineBreaks).
+      const bool breakHere = originalAt < original.size() &&
+                             (original[originalAt] == '\r' || original[originalAt] == '\n');
+      const std::size_t at = breakHere ? originalAt : breaks.Next(originalAt);
       const bool crlf = at == std::string_view::npos ||
                         (original[at] == '\r' && at + 1 < original.size() &&
                          original[at + 1] == '\n');
