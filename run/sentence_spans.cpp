@@ -54,6 +54,58 @@ std::size_t LastCharacterBytes(ByteView text) {
   return highRun % 2 == 0 ? 2 : 1;
 }
 
+// NextAsItStands returns the span of `text` (not empty) when it stands in the body as it is, or
+// as it is but for a closing stop written in for the line break where it ends, right after
+// `from` past nothing but line breaks and spaces: what the search for its opening and the
+// placing after it would give. That holds only where none of the skipped bytes can begin an
+// opening stretch, so a space, CR or LF is skipped only when the sentence's first 2 * kSeedCount
+// bytes (which hold every character a stretch begins with) do not hold it. Nothing when the bytes
+// alone cannot tell: a sentence that is only a full stop, one with a CR among those first bytes
+// (no stretch stands across a line end), one of a few characters that ends in a lone first byte
+// (which reads as another character in the body), or one that does not stand there as it is.
+std::optional<ByteSpan> NextAsItStands(ByteView body, std::size_t from, ByteView text) {
+  static const ByteText kFullStop = Gbk("。");
+  if (text == "." || text == kFullStop) return std::nullopt;
+  const ByteView head = text.substr(0, 2 * spans::kSeedCount);
+  if (head.find('\r') != ByteView::npos) return std::nullopt;
+  // A lone first byte only matters among the characters an opening stretch compares.
+  if (text.size() <= 2 * spans::kSeedUnits && static_cast<unsigned char>(text.back()) >= 0x80 &&
+      LastCharacterBytes(text) == 1) {
+    return std::nullopt;
+  }
+  const std::size_t stop = from + std::min(spans::kSeedScanBytes, body.size() - from);
+  std::size_t at = from;
+  while (at < stop && (body[at] == '\r' || body[at] == '\n' || body[at] == ' ') &&
+         head.find(body[at]) == ByteView::npos) {
+    ++at;
+  }
+  if (at >= stop) return std::nullopt;
+  const ByteView rest = body.substr(at);
+  if (rest.starts_with(text)) return ByteSpan{at, at + text.size()};
+  if (!text.ends_with('.') && !text.ends_with(kFullStop)) return std::nullopt;
+  const std::size_t last = LastCharacterBytes(text);
+  if (text.ends_with(last == 1 ? ByteView(".") : ByteView(kFullStop))) {
+    const std::size_t coreBytes = text.size() - last;
+    if (rest.starts_with(text.substr(0, coreBytes)) &&
+        (coreBytes == rest.size() || rest[coreBytes] == '\r')) {
+      return ByteSpan{at, at + coreBytes};
+    }
+  }
+  return std::nullopt;
+}
+
+// SequenceNumber returns what TextToInteger returns for `cell`: a plain run of up to nine ASCII
+// digits, as a run numbers its sentences, is read here.
+std::int32_t SequenceNumber(ByteView cell) {
+  if (cell.empty() || cell.size() > 9) return TextToInteger(cell);
+  std::int32_t value = 0;
+  for (const char c : cell) {
+    if (c < '0' || c > '9') return TextToInteger(cell);
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 // A sentence to place: its sequence number, its row and its text.
 struct Entry {
   std::int32_t seq;
@@ -135,7 +187,7 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
   for (int r = 0; r < rows; ++r) {
     const ByteView text = sentences.CellView(r, kSentenceColumn);
     if (!text.empty()) {
-      order.push_back({TextToInteger(sentences.CellView(r, kSequenceColumn)), r, text});
+      order.push_back({SequenceNumber(sentences.CellView(r, kSequenceColumn)), r, text});
     }
   }
   SortBySequence(order);
@@ -147,7 +199,13 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
   spans::LineBuffers buffers;
   for (const auto& [seq, row, text] : order) {
     std::optional<ByteSpan>& span = spans[static_cast<std::size_t>(row)];
-    // Most sentences stand in the body as they are where their opening is first found: then
+    // Most sentences stand as they are right after the span before, or after a line break.
+    if (const auto next = NextAsItStands(body, from, text)) {
+      span = next;
+      from = span->end;
+      continue;
+    }
+    // Most others stand in the body as they are where their opening is first found: then
     // only their opening is decoded.
     sentence.AssignOpening(text);
     if (sentence.core == 0) {
@@ -219,12 +277,17 @@ std::string LineBreaks(std::string_view text) {
 std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     ByteView body, std::string_view original, const std::vector<std::optional<ByteSpan>>& spans) {
   std::vector<Edge> edges;
+  edges.reserve(2 * spans.size());
   for (std::size_t e = 0; e < spans.size(); ++e) {
     if (!spans[e]) continue;
     edges.push_back({spans[e]->start, static_cast<std::uint32_t>(e), false});
     edges.push_back({spans[e]->end, static_cast<std::uint32_t>(e), true});
   }
-  SortByOffset(edges);
+  // Spans placed in row order rise already.
+  if (!std::is_sorted(edges.begin(), edges.end(),
+                      [](const Edge& a, const Edge& b) { return a.offset < b.offset; })) {
+    SortByOffset(edges);
+  }
 
   std::vector<std::optional<CodePointSpan>> out(spans.size());
   long long counted = 0;       // code points wholly or partly before byte p
@@ -270,7 +333,10 @@ std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     } else if (u == '\r' && p + 1 < body.size() && body[p + 1] == '\n') {
       // One line break of the original: CR LF counts two code points, LF or a lone CR one (then
       // the engine's LF is inside it).
-      const std::size_t at = breaks.Next(originalAt);
+      // The original's next break, found at once where only breaks are passed (LineBreaks).
+      const bool breakHere = originalAt < original.size() &&
+                             (original[originalAt] == '\r' || original[originalAt] == '\n');
+      const std::size_t at = breakHere ? originalAt : breaks.Next(originalAt);
       const bool crlf = at == std::string_view::npos ||
                         (original[at] == '\r' && at + 1 < original.size() &&
                          original[at + 1] == '\n');

@@ -60,7 +60,13 @@ class Line {
   }
 
   // Has decodes up to character k (from 0 at `lo`) and tells whether the line reaches it.
-  bool Has(std::size_t k) {
+  bool Has(std::size_t k) { return k < units_.size() || Decode(k); }
+  Unit operator[](std::size_t k) const { return units_[k]; }
+  // Offset returns the byte offset of character k, for k up to the number decoded.
+  std::size_t Offset(std::size_t k) const { return offsets_[k]; }
+
+ private:
+  bool Decode(std::size_t k) {
     while (units_.size() <= k) {
       if (next_ >= body_.size() || body_[next_] == '\r') return false;
       std::size_t n;
@@ -70,11 +76,7 @@ class Line {
     }
     return true;
   }
-  Unit operator[](std::size_t k) const { return units_[k]; }
-  // Offset returns the byte offset of character k, for k up to the number decoded.
-  std::size_t Offset(std::size_t k) const { return offsets_[k]; }
 
- private:
   ByteView body_;
   std::size_t next_;
   std::vector<Unit>& units_;
@@ -96,12 +98,20 @@ class Backwards {
 // Agree tells whether sentence characters s[i..i+len) stand for body characters b[k..k+len);
 // characters from `core` on need not stand anywhere.
 template <class Body>
-bool Agree(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b, std::size_t k,
-           std::size_t len) {
-  for (std::size_t t = 0; t < len && i + t < core; ++t) {
+bool AgreeFrom(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b,
+               std::size_t k, std::size_t len, std::size_t t) {
+  for (; t < len && i + t < core; ++t) {
     if (!b.Has(k + t) || !Same(s[i + t], b[k + t])) return false;
   }
   return true;
+}
+template <class Body>
+inline bool Agree(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b,
+                  std::size_t k, std::size_t len) {
+  // The first character settles most calls: compared here, the others in AgreeFrom.
+  if (len == 0 || i >= core) return true;
+  if (!b.Has(k) || !Same(s[i], b[k])) return false;
+  return AgreeFrom(s, core, i, b, k, len, 1);
 }
 
 // Nearby looks for the nearest place to take up the thread again after sentence character i
@@ -114,10 +124,12 @@ bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& 
   const std::size_t m = s.size();
   const std::size_t full = std::min(kAgreeUnits, m - i);
   for (std::size_t d = 1; d <= kMaxSentenceSkip + kMaxBodySkip; ++d) {
-    for (std::size_t ds = 0; ds <= std::min(d, kMaxSentenceSkip) && i + ds < m; ++ds) {
+    // Past kMaxBodySkip body characters only by passing over sentence characters as well.
+    const std::size_t fewest = d > kMaxBodySkip ? d - kMaxBodySkip : 0;
+    for (std::size_t ds = fewest; ds <= std::min(d, kMaxSentenceSkip) && i + ds < m; ++ds) {
       const std::size_t db = d - ds;
       const std::size_t len = std::min(kAgreeUnits, m - i - ds);
-      if (db > kMaxBodySkip || (len < full && !shortened)) continue;
+      if (len < full && !shortened) break;  // and fewer still for a larger ds
       if (Agree(s, core, i + ds, b, k + db, len)) {
         i += ds;
         k += db;
@@ -213,7 +225,6 @@ Pass Align(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b,
 // p on, within p's line, passing over bracket pairs of the body the sentence does not hold.
 bool AgreeAt(ByteView body, std::size_t p, const std::vector<Unit>& s, std::size_t j,
              std::size_t len) {
-  static const Brackets kForward(true);
   for (std::size_t t = 0; t < len;) {
     if (p >= body.size() || body[p] == '\r') return false;
     std::size_t n;
@@ -223,7 +234,9 @@ bool AgreeAt(ByteView body, std::size_t p, const std::vector<Unit>& s, std::size
       p += n;
       continue;
     }
-    if (t == 0 || (u != kForward.open[0] && u != kForward.open[1])) return false;
+    if (t == 0) return false;
+    static const Brackets kForward(true);
+    if (u != kForward.open[0] && u != kForward.open[1]) return false;
     LineBuffers buffers;
     Line line(body, p, buffers);
     line.Has(0);
@@ -464,8 +477,13 @@ std::optional<Seed> FindSeed(ByteView body, std::size_t from, std::size_t stop,
 
 
 void SeedSearch::Mark(std::uint16_t pair) {
-  pairs_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
-  marked_.push_back(pair);
+  // Stored as MarkedAt reads two bytes from memory.
+  const unsigned char bytes[2] = {static_cast<unsigned char>(pair >> 8),
+                                  static_cast<unsigned char>(pair & 0xFF)};
+  std::uint16_t index;
+  std::memcpy(&index, bytes, 2);
+  pairs_[index] = 1;
+  marked_.push_back(index);
 }
 
 std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_t stop,
@@ -486,7 +504,7 @@ std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_
   // bytes itself; an ASCII character with the first byte of the character after it, which stands
   // for the stretch's second one or opens a bracket pair the stretch passes over.
   static const Brackets kForward(true);
-  for (const std::uint16_t pair : marked_) pairs_[pair >> 6] &= ~(std::uint64_t{1} << (pair & 63));
+  for (const std::uint16_t index : marked_) pairs_[index] = 0;
   marked_.clear();
   for (std::size_t j = 0; j < seeds; ++j) {
     Unit first[3], second[3];
@@ -510,9 +528,6 @@ std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_
     }
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
-  auto pairAt = [bytes](std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
-  };
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   // Eight bytes at a time while they and the byte after them are in the body: all ASCII, eight
   // characters; all high, four characters of two bytes; else one character.
@@ -523,7 +538,7 @@ std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_
     if (high == 0 || high == kHigh) {
       const std::size_t step = high == 0 ? 1 : 2;
       unsigned hits = 0;
-      for (std::size_t i = 0; i < 8; i += step) hits |= unsigned{Marked(pairAt(p + i))} << i;
+      for (std::size_t i = 0; i < 8; i += step) hits |= unsigned{MarkedAt(bytes + p + i)} << i;
       for (; hits != 0; hits &= hits - 1) {
         const auto i = static_cast<std::size_t>(std::countr_zero(hits));
         std::size_t n;
@@ -534,7 +549,7 @@ std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_
     }
     std::size_t n;
     const Unit u = UnitAt(body, p, n);
-    if (Marked(pairAt(p))) {
+    if (MarkedAt(bytes + p)) {
       if (const auto seed = openings.At(body, p, u)) return seed;
     }
     p += n;

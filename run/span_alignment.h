@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -92,11 +93,17 @@ class SeedSearch {
                            const Sentence& sentence, std::size_t seedCount);
 
  private:
+  // Mark marks the pair of bytes `pair` (the first in the high byte); MarkedAt tells whether the
+  // two bytes from `at` are marked.
   void Mark(std::uint16_t pair);
-  bool Marked(std::uint16_t pair) const { return (pairs_[pair >> 6] >> (pair & 63)) & 1; }
+  bool MarkedAt(const unsigned char* at) const {
+    std::uint16_t twoBytes;  // both bytes as they stand in memory: the table's order
+    std::memcpy(&twoBytes, at, 2);
+    return pairs_[twoBytes] != 0;
+  }
 
-  std::array<std::uint64_t, 1024> pairs_{};  // one bit for every pair of bytes
-  std::vector<std::uint16_t> marked_;        // the pairs marked for the sentence at hand
+  std::vector<std::uint8_t> pairs_ = std::vector<std::uint8_t>(1 << 16);  // one for every pair
+  std::vector<std::uint16_t> marked_;  // where in pairs_ the sentence at hand marked
 };
 
 // InTurn returns the span of `sentence` (decoded whole) at byte `at` of `body` when its characters

@@ -109,6 +109,48 @@ TEST(SentenceSpansFast, SameAsLiteralOnPiecedBodies) {
   }
 }
 
+// Tables cut from their body piece by piece, so that most sentences stand as they are right
+// after the one before, past line breaks and spaces that an opening of the sentence may itself
+// begin with: openings that repeat within the sentence, spaces and line breaks among its first
+// characters, marks the run replaces and bracket remarks at its start, a stop written in at its
+// end, pieces left out between sentences.
+TEST(SentenceSpansFast, SameAsLiteralOnTablesCutFromTheBody) {
+  const char* const pieces[] = {
+      " a a a a", "a a a", " a a", "\n", "\n\n", " ", "  ", ". ", ".", ",", ", ", ": ", "(a) ",
+      "（甲）", "a (b) a", "\n a a", "甲，甲，", "：甲", "。", "a\n", " b", "甲乙甲乙", "，",
+  };
+  std::mt19937 rng(31);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> body;
+    for (int k = 0; k < 4 + round % 30; ++k) body.push_back(pieces[pick(rng)]);
+    WorkTable table(3);
+    std::string all;
+    for (std::size_t k = 0; k < body.size();) {
+      const std::size_t take = 1 + rng() % 3;
+      std::string sentence;
+      for (std::size_t t = k; t < std::min(body.size(), k + take); ++t) sentence += body[t];
+      k += take + (rng() % 4 == 0 ? 1 : 0);  // now and then a piece left out
+      switch (rng() % 6) {
+        case 0: sentence += "."; break;
+        case 1: sentence += "。"; break;
+        case 2:
+          if (const auto comma = sentence.find(','); comma != std::string::npos) {
+            sentence.replace(comma, 1, "，");
+          }
+          break;
+        default: break;
+      }
+      std::erase(sentence, '\n');
+      table.AppendRow(Zh(sentence));
+      table.SetCell(table.RowCount() - 1, 2, std::to_string(table.RowCount()));
+    }
+    for (const std::string& piece : body) all += piece;
+    const std::string difference = FirstDifference(Crlf(all), table);
+    ASSERT_EQ(difference, "") << "round " << round << ", body: " << test::Hex(Crlf(all));
+  }
+}
+
 // A table placed on a body it does not come from: most sentences stand nowhere or in part, so
 // every search runs its course.
 TEST(SentenceSpansFast, SameAsLiteralOnAnotherBody) {
@@ -139,6 +181,10 @@ TEST(SentenceSpansFast, SameAsLiteralOnHandmadeTables) {
               {Zh("第三句话结束。"), "0"}}},
       {"ab\xB0\r\nab\xB0.\r\n", {{"ab\xB0.", "1"}, {"ab\xB0.", "2"}}},
       {"abcdef\xB0\r\n", {{"abcdef\xB0.", "1"}}},
+      // Sentences that end in a lone first byte, where the body pairs it with the byte after.
+      {"  ab\xB0\xA1\r\nabcdefghij\xB0\xA1", {{"ab\xB0", "1"}, {"abcdefghij\xB0", "2"}}},
+      // Plain sequence numbers and the shapes read otherwise.
+      {body, {{Zh("第一句话。"), "007"}, {Zh("第二句话。"), " 8"}, {"Last one.", "123456789"}}},
   };
   for (std::size_t c = 0; c < std::size(cases); ++c) {
     WorkTable table(3);
