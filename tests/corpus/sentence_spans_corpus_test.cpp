@@ -16,6 +16,7 @@
 #include "encoding/gb18030.h"
 #include "run/sentence_spans.h"
 #include "run/summarize.h"
+#include "tests/run/run_sentences.h"
 #include "samples/builtin_texts.h"
 #include "tests/bytes.h"
 #include "tests/corpus_location.h"
@@ -121,11 +122,7 @@ struct Totals {
 void Check(const std::string& name, const std::string& original, bool gbk, Totals& totals) {
   const ByteText body =
       gbk ? encoding::BodyFromGb18030(original) : encoding::BodyToEngine(original);
-  HeadlessControls controls;
-  controls.WriteControlText(Control::内容框, body);
-  Workspace ws(controls);
-  Summarize(ws);
-  const WorkTable& table = ws.sentenceTable;
+  const WorkTable table = test::RunSentences(body);
   const auto spans = ToCallerSpans(body, original, SentenceSpans(body, table));
   const std::u32string text = Decode(gbk ? encoding::Gb18030ToUtf8(original) : original);
 

@@ -11,6 +11,7 @@
 #include "encoding/gb18030.h"
 #include "run/sentence_spans.h"
 #include "run/summarize.h"
+#include "tests/run/run_sentences.h"
 #include "samples/builtin_texts.h"
 #include "tests/corpus_location.h"
 
@@ -32,11 +33,7 @@ std::string Show(const std::optional<CodePointSpan>& s) {
 std::size_t ExpectSameSpans(const std::string& name, const std::string& original, bool gbk) {
   const ByteText body =
       gbk ? encoding::BodyFromGb18030(original) : encoding::BodyToEngine(original);
-  HeadlessControls controls;
-  controls.WriteControlText(Control::内容框, body);
-  Workspace ws(controls);
-  Summarize(ws);
-  const WorkTable& table = ws.sentenceTable;
+  const WorkTable table = test::RunSentences(body);
   const auto fast = SentenceSpans(body, table);
   const auto literal = SentenceSpansLiteral(body, table);
   const auto fastCodePoints = ToCallerSpans(body, LineBreaks(original), fast);

@@ -12,6 +12,7 @@
 
 #include "run/sentence_spans.h"
 #include "run/summarize.h"
+#include "tests/run/run_sentences.h"
 #include "stage_support.h"
 #include "tests/generated_texts.h"
 
@@ -28,14 +29,6 @@ ByteText Crlf(const std::string& utf8) {
     crlf += c;
   }
   return Zh(crlf);
-}
-
-WorkTable RunSentences(const ByteText& body) {
-  HeadlessControls controls;
-  controls.WriteControlText(Control::内容框, body);
-  Workspace ws(controls);
-  Summarize(ws);
-  return std::move(ws.sentenceTable);
 }
 
 // FirstDifference returns "" when both forms place every row of `table` alike on `body`, else the
@@ -58,13 +51,13 @@ std::string FirstDifference(ByteView body, const WorkTable& table) {
 // ExpectSameOnRun runs `body` and compares the spans of its own table; on a difference it shrinks
 // the body to the smallest that still shows one.
 void ExpectSameOnRun(const ByteText& body, const std::string& name) {
-  const std::string difference = FirstDifference(body, RunSentences(body));
+  const std::string difference = FirstDifference(body, test::RunSentences(body));
   if (difference.empty()) return;
   const ByteText smallest = test::Shrink(body, [](const ByteText& b) {
-    return !FirstDifference(b, RunSentences(b)).empty();
+    return !FirstDifference(b, test::RunSentences(b)).empty();
   });
   ADD_FAILURE() << name << ": " << difference << "\nsmallest body: " << test::Hex(smallest)
-                << "\n" << FirstDifference(smallest, RunSentences(smallest));
+                << "\n" << FirstDifference(smallest, test::RunSentences(smallest));
 }
 
 // Pieces bodies are made of: what normalization and trimming rewrite, characters of two and four
@@ -157,10 +150,10 @@ TEST(SentenceSpansFast, SameAsLiteralOnAnotherBody) {
   std::mt19937 rng(77);
   for (int round = 0; round < 100; ++round) {
     const ByteText one = PiecedBody(rng, 40), other = PiecedBody(rng, 40);
-    EXPECT_EQ(FirstDifference(other, RunSentences(one)), "") << "round " << round;
+    EXPECT_EQ(FirstDifference(other, test::RunSentences(one)), "") << "round " << round;
   }
   const ByteText prose = Crlf(test::EnglishProse(9, 20000).body);
-  EXPECT_EQ(FirstDifference(prose, RunSentences(Crlf(test::EnglishProse(10, 20000).body))), "");
+  EXPECT_EQ(FirstDifference(prose, test::RunSentences(Crlf(test::EnglishProse(10, 20000).body))), "");
 }
 
 // Handmade tables: sequence numbers of every shape (far apart, negative, repeated, not numbers

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run/summarize.h"
+#include "tests/run/run_sentences.h"
 #include "stage_support.h"
 #include "tests/bytes.h"
 
@@ -40,19 +41,10 @@ std::string Slice(const std::vector<std::string>& codePoints, const CodePointSpa
   return out;
 }
 
-// A run over `body` (engine bytes) on fresh controls, and its sentence table.
-WorkTable RunSentences(const ByteText& body) {
-  HeadlessControls controls;
-  controls.WriteControlText(Control::内容框, body);
-  Workspace ws(controls);
-  Summarize(ws);
-  return std::move(ws.sentenceTable);
-}
-
 // The rows of a sentence table in body order (by sequence number), each with its span's text in
 // the body, or "(none)" for a row without a span.
 std::vector<std::pair<std::string, std::string>> SentencesAndStretches(const ByteText& body) {
-  const WorkTable table = RunSentences(body);
+  const WorkTable table = test::RunSentences(body);
   const std::vector<std::optional<ByteSpan>> spans = SentenceSpans(body, table);
   EXPECT_EQ(spans.size(), static_cast<std::size_t>(table.RowCount()));
   std::vector<std::pair<int, std::pair<std::string, std::string>>> rows;
@@ -244,7 +236,7 @@ TEST(ToCallerSpans, SlicesOfTheCallersText) {
   const ByteText body = Zh(
       "第一行没有句号的标题\r\n𠮷野家的第二句话在这里结束。\r\n"
       "第三句话的结尾也在这里。\r\n旁边的第四句也是𩸽完整的句子。\r\n");
-  const WorkTable table = RunSentences(body);
+  const WorkTable table = test::RunSentences(body);
   const auto spans = ToCallerSpans(body, original, SentenceSpans(body, table));
   const std::vector<std::string> codePoints = CodePoints(original.substr(3));
   std::vector<std::pair<int, std::string>> slices;
