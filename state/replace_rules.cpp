@@ -267,7 +267,7 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
     const auto first = static_cast<unsigned char>(w[0]);
     if (w.size() > 15 || (step.stopWordLengths[first] & (1u << w.size())) == 0) return false;
     bool any = false;
-    for (int r : step.byFirstByte[first * 16 + w.size()]) {
+    for (int r : step.byFirstByte[step.stopWordGroups[first * 16 + w.size()]]) {
       const ByteText& from = step.rules[r].first;
       if (SameRest(from.data() + 1, w)) {
         into.push_back(r);
@@ -444,13 +444,19 @@ RulePass::RulePass(const GbkRules& rules) {
     } else if (at + 1 < rules.size() && IsStopWordRule(rules[at]) && IsStopWordRule(rules[at + 1])) {
       step.kind = Step::kStopWords;
       while (at < rules.size() && IsStopWordRule(rules[at])) step.rules.push_back(rules[at++]);
-      step.byFirstByte.resize(256 * 16);
+      step.stopWordGroups.assign(256 * 16, 0);
       step.stopWordLengths.assign(256, 0);
       for (std::size_t r = 0; r < step.rules.size(); ++r) {
         const ByteText& from = step.rules[r].first;  // " w "
         const auto first = static_cast<unsigned char>(from[1]);
-        step.byFirstByte[first * 16 + (from.size() - 2)].push_back(static_cast<int>(r));
-        step.stopWordLengths[first] |= static_cast<std::uint16_t>(1u << (from.size() - 2));
+        const std::size_t length = from.size() - 2;
+        const auto bit = static_cast<std::uint16_t>(1u << length);
+        if ((step.stopWordLengths[first] & bit) == 0) {  // the first word of its kind
+          step.stopWordLengths[first] |= bit;
+          step.stopWordGroups[first * 16 + length] = static_cast<std::uint16_t>(step.byFirstByte.size());
+          step.byFirstByte.emplace_back();
+        }
+        step.byFirstByte[step.stopWordGroups[first * 16 + length]].push_back(static_cast<int>(r));
       }
     } else {
       // As many rules as can run together, the first always.

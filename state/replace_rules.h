@@ -77,8 +77,10 @@ class RulePass {
     enum Kind { kTogether, kRuns, kStopWords, kWindows, kSingle } kind;
     GbkRules rules;  // the rules of this pass, in order
     // kTogether: the rules to try at a character start whose first byte is b, in order;
-    // kStopWords: at 16 * b + k, the rules whose word begins with b and has k bytes.
+    // kStopWords: at stopWordGroups[16 * b + k], the rules whose word begins with b and has k
+    // bytes, in order (one list for each such pair of b and k that has rules).
     std::vector<std::vector<int>> byFirstByte;
+    std::vector<std::uint16_t> stopWordGroups;
     std::vector<unsigned char> opens;  // kTogether: 1 when some rule's from-text begins with b
     // kTogether: bit 256 * b + c set when some rule's from-text begins with bytes b, c (or is
     // the one byte b).
