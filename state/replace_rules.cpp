@@ -482,26 +482,12 @@ RulePass::RulePass(const GbkRules& rules) {
         step.kind = Step::kSingle;
       } else {
         step.kind = Step::kTogether;
-        step.byFirstByte.resize(256);
-        step.opens.assign(256, 0);
-        for (std::size_t r = 0; r < step.rules.size(); ++r) {
-          const ByteText& from = step.rules[r].first;
-          step.byFirstByte[static_cast<unsigned char>(from[0])].push_back(static_cast<int>(r));
-          step.opens[static_cast<unsigned char>(from[0])] = 1;
-          if (from.size() == 1) step.dropsLoneLeadByte = true;
-        }
-        step.secondBytes.assign(256 * 4, 0);
         for (const auto& rule : step.rules) {
-          const auto first = static_cast<unsigned char>(rule.first[0]);
-          if (rule.first.size() == 1) {  // any second byte
-            for (int w = 0; w < 4; ++w) step.secondBytes[first * 4 + w] = ~std::uint64_t{0};
-            continue;
-          }
-          const auto b = static_cast<unsigned char>(rule.first[1]);
-          step.secondBytes[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
+          if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
         }
         // Rules anchored on ASCII bytes are found by jumping between their anchors; rules of
-        // bytes of 0x80 or more (Chinese punctuation shares its first bytes) by the byte table.
+        // bytes of 0x80 or more (Chinese punctuation shares its first bytes) by the byte table,
+        // which only such a pass builds.
         std::vector<Step::Anchor> anchors;
         for (const auto& rule : step.rules) {
           const std::size_t offset = RareByteOffset(rule.first);
@@ -511,6 +497,22 @@ RulePass::RulePass(const GbkRules& rules) {
         if (step.rules.size() <= kMaxAnchoredRules && anchors.size() == step.rules.size() &&
             anchors.back().byte < 0x80) {
           step.anchors = std::move(anchors);
+        } else {
+          step.byFirstByte.resize(256);
+          step.opens.assign(256, 0);
+          step.secondBytes.assign(256 * 4, 0);
+          for (std::size_t r = 0; r < step.rules.size(); ++r) {
+            const ByteText& from = step.rules[r].first;
+            const auto first = static_cast<unsigned char>(from[0]);
+            step.byFirstByte[first].push_back(static_cast<int>(r));
+            step.opens[first] = 1;
+            if (from.size() == 1) {  // any second byte
+              for (int w = 0; w < 4; ++w) step.secondBytes[first * 4 + w] = ~std::uint64_t{0};
+              continue;
+            }
+            const auto b = static_cast<unsigned char>(from[1]);
+            step.secondBytes[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
+          }
         }
       }
     }
