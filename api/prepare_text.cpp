@@ -10,6 +10,8 @@ namespace {
 using encoding::Detection;
 using encoding::EncodingName;
 
+constexpr std::string_view kGb18030Mark = "\x84\x31\x95\x33";  // GB18030's byte-order mark
+
 // Where names the text in messages: "body (news.txt)", or "body" for a source without a name.
 std::string Where(const Source& source, std::string_view what) {
   std::string where(what);
@@ -53,8 +55,11 @@ std::string NulHint(std::string_view bytes) {
 
 // Resolve returns the encoding to read `source` in, detecting it for Auto; for UTF-16 it leaves
 // the text converted to UTF-8 in `utf8`. It throws InputError for text that no encoding reads.
+// `checked` tells whether detection has already read the whole text as that encoding and found
+// no NUL byte in it (no byte-order mark decided it), so that CheckText has nothing to find.
 TextEncoding Resolve(const Source& source, std::string_view what, InputEncoding encoding,
-                     std::string& utf8) {
+                     std::string& utf8, bool& checked) {
+  checked = false;
   if (encoding == InputEncoding::Utf8) return TextEncoding::Utf8;
   if (encoding == InputEncoding::Gb18030) return TextEncoding::Gb18030;
   const std::string where = Where(source, what);
@@ -76,6 +81,8 @@ TextEncoding Resolve(const Source& source, std::string_view what, InputEncoding 
                      std::to_string(d.utf8Error) + ") nor GBK/GB18030 (invalid at byte offset " +
                      std::to_string(d.gb18030Error) + ")");
   }
+  checked = *d.encoding == TextEncoding::Utf8 ||
+            (*d.encoding == TextEncoding::Gb18030 && !source.bytes.starts_with(kGb18030Mark));
   return *d.encoding;
 }
 
@@ -83,7 +90,8 @@ TextEncoding Resolve(const Source& source, std::string_view what, InputEncoding 
 ByteText Prepare(const Source& source, std::string_view what, InputEncoding encoding,
                  TextEncoding* chosen, bool title, std::string* lineBreaks = nullptr) {
   std::string utf16Text;
-  const TextEncoding resolved = Resolve(source, what, encoding, utf16Text);
+  bool checked = false;
+  const TextEncoding resolved = Resolve(source, what, encoding, utf16Text, checked);
   if (chosen) *chosen = resolved;
   if (lineBreaks) {
     const bool utf16 = resolved == TextEncoding::Utf16Le || resolved == TextEncoding::Utf16Be;
@@ -94,14 +102,14 @@ ByteText Prepare(const Source& source, std::string_view what, InputEncoding enco
     case TextEncoding::Utf16Be:
       return title ? encoding::TitleToEngine(utf16Text) : encoding::BodyToEngine(utf16Text);
     case TextEncoding::Gb18030:
-      CheckText(source, what, InputEncoding::Gb18030);
+      if (!checked) CheckText(source, what, InputEncoding::Gb18030);
       return title ? encoding::TitleFromGb18030(source.bytes)
                    : encoding::BodyFromGb18030(source.bytes);
     case TextEncoding::Utf8:
     case TextEncoding::Utf8WithBom:
       break;
   }
-  CheckText(source, what, InputEncoding::Utf8);
+  if (!checked) CheckText(source, what, InputEncoding::Utf8);
   return title ? encoding::TitleToEngine(source.bytes) : encoding::BodyToEngine(source.bytes);
 }
 
@@ -114,21 +122,22 @@ ByteText PrepareBody(const Source& body, InputEncoding encoding, TextEncoding* c
 
 std::string BodyAsGiven(const Source& body, InputEncoding encoding) {
   std::string utf16Text;
-  switch (Resolve(body, "body", encoding, utf16Text)) {
+  bool checked = false;
+  switch (Resolve(body, "body", encoding, utf16Text, checked)) {
     case TextEncoding::Utf16Le:
     case TextEncoding::Utf16Be:
       return utf16Text;
     case TextEncoding::Gb18030: {
-      CheckText(body, "body", InputEncoding::Gb18030);
+      if (!checked) CheckText(body, "body", InputEncoding::Gb18030);
       std::string_view bytes = body.bytes;
-      if (bytes.starts_with("\x84\x31\x95\x33")) bytes.remove_prefix(4);
+      if (bytes.starts_with(kGb18030Mark)) bytes.remove_prefix(4);
       return encoding::Gb18030ToUtf8(bytes);
     }
     case TextEncoding::Utf8:
     case TextEncoding::Utf8WithBom:
       break;
   }
-  CheckText(body, "body", InputEncoding::Utf8);
+  if (!checked) CheckText(body, "body", InputEncoding::Utf8);
   std::string_view bytes = body.bytes;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   return std::string(bytes);

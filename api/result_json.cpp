@@ -87,13 +87,50 @@ void AppendNumber(std::string& out, long long value) {
   out.append(digits, end);
 }
 
-// AppendKey appends "key": after a comma unless it is the object's first key.
-void AppendKey(std::string& out, std::string_view key, bool first = false) {
-  if (!first) out += ',';
-  out += '"';
-  out += key;
-  out += "\":";
-}
+// Layout writes the commas, line breaks and indentation between the values of nested objects
+// and arrays as DumpJson does: on one line without spaces (indent < 0), or each value on a line
+// of its own indented by `indent` spaces a level, "key": value with a space, and an empty array
+// as [].
+class Layout {
+ public:
+  Layout(std::string& out, int indent) : out_(out), indent_(indent) {}
+
+  void Open(char bracket) {
+    out_ += bracket;
+    ++level_;
+    first_ = true;
+  }
+  void Close(char bracket) {
+    --level_;
+    if (!first_) NewLine();
+    out_ += bracket;
+    first_ = false;
+  }
+  // Key starts the next value of an object with its key; Element the next value of an array.
+  void Key(std::string_view key) {
+    Element();
+    out_ += '"';
+    out_ += key;
+    out_ += indent_ < 0 ? "\":" : "\": ";
+  }
+  void Element() {
+    if (!first_) out_ += ',';
+    NewLine();
+    first_ = false;
+  }
+
+ private:
+  void NewLine() {
+    if (indent_ < 0) return;
+    out_ += '\n';
+    out_.append(static_cast<std::size_t>(level_) * static_cast<std::size_t>(indent_), ' ');
+  }
+
+  std::string& out_;
+  int indent_;
+  int level_ = 0;
+  bool first_ = true;
+};
 
 // TextBytes is the room the result's texts take, for reserving the line at once.
 std::size_t TextBytes(const Result& result) {
@@ -144,62 +181,65 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-std::string ResultJsonLine(const Result& result, const json* id) {
+std::string ResultJsonText(const Result& result, int indent, const json* id) {
   std::string out;
-  out.reserve(TextBytes(result));
-  out += '{';
-  bool first = true;
+  out.reserve(TextBytes(result) * (indent < 0 ? 1 : 2));
+  Layout layout(out, indent);
+  layout.Open('{');
   if (id != nullptr) {
-    AppendKey(out, "id", true);
+    layout.Key("id");
     out += DumpJson(*id);
-    first = false;
   }
-  AppendKey(out, "title", first);
-  AppendJsonString(out, result.title);
-  AppendKey(out, "limit");
-  AppendNumber(out, result.limit);
-  AppendKey(out, "language");
-  AppendJsonString(out, result.language);
-  AppendKey(out, "summary");
-  AppendJsonString(out, result.summary);
-  AppendKey(out, "keyword_line");
-  AppendJsonString(out, result.keyword_line);
-  AppendKey(out, "stats_line");
-  AppendJsonString(out, result.stats_line);
-  AppendKey(out, "keywords");
-  out += '[';
-  for (std::size_t k = 0; k < result.keywords.size(); ++k) {
-    out += k > 0 ? ",{" : "{";
-    AppendKey(out, "term", true);
-    AppendJsonString(out, result.keywords[k].term);
-    AppendKey(out, "weight");
-    AppendJsonString(out, result.keywords[k].weight);
-    out += '}';
+  auto text = [&](std::string_view key, std::string_view value) {
+    layout.Key(key);
+    AppendJsonString(out, value);
+  };
+  auto number = [&](std::string_view key, long long value) {
+    layout.Key(key);
+    AppendNumber(out, value);
+  };
+  text("title", result.title);
+  number("limit", result.limit);
+  text("language", result.language);
+  text("summary", result.summary);
+  text("keyword_line", result.keyword_line);
+  text("stats_line", result.stats_line);
+  layout.Key("keywords");
+  layout.Open('[');
+  for (const Keyword& k : result.keywords) {
+    layout.Element();
+    layout.Open('{');
+    text("term", k.term);
+    text("weight", k.weight);
+    layout.Close('}');
   }
-  out += ']';
-  AppendKey(out, "sentences");
-  out += '[';
-  for (std::size_t k = 0; k < result.sentences.size(); ++k) {
-    const Sentence& s = result.sentences[k];
-    out += k > 0 ? ",{" : "{";
-    AppendKey(out, "text", true);
-    AppendJsonString(out, s.text);
-    AppendKey(out, "rank");
-    AppendJsonString(out, s.rank);
-    AppendKey(out, "seq");
-    AppendJsonString(out, s.seq);
+  layout.Close(']');
+  layout.Key("sentences");
+  layout.Open('[');
+  for (const Sentence& s : result.sentences) {
+    layout.Element();
+    layout.Open('{');
+    text("text", s.text);
+    text("rank", s.rank);
+    text("seq", s.seq);
     if (s.start >= 0 && s.end >= 0) {
-      AppendKey(out, "start");
-      AppendNumber(out, s.start);
-      AppendKey(out, "end");
-      AppendNumber(out, s.end);
+      number("start", s.start);
+      number("end", s.end);
     } else {
-      out += ",\"start\":null,\"end\":null";
+      layout.Key("start");
+      out += "null";
+      layout.Key("end");
+      out += "null";
     }
-    out += '}';
+    layout.Close('}');
   }
-  out += "]}";
+  layout.Close(']');
+  layout.Close('}');
   return out;
+}
+
+std::string ResultJsonLine(const Result& result, const json* id) {
+  return ResultJsonText(result, -1, id);
 }
 
 std::string DumpJson(const json& value, int indent) {
@@ -213,7 +253,7 @@ namespace sumvelo {
 std::string ToJson(const Result& result) { return api::ResultJsonLine(result); }
 
 std::string ToJson(const Result& result, int indent) {
-  return indent < 0 ? api::ResultJsonLine(result) : api::DumpJson(api::ResultJson(result), indent);
+  return api::ResultJsonText(result, indent);
 }
 
 }  // namespace sumvelo

@@ -31,6 +31,12 @@ nlohmann::ordered_json ResultJson(const Document& document, int limit, const Out
 // building the object. A text that is not valid UTF-8 is written as DumpJson writes it.
 std::string ResultJsonLine(const Result& result, const nlohmann::ordered_json* id = nullptr);
 
+// ResultJsonText returns DumpJson(object, indent) of the same object, written straight from the
+// result in the same way: ResultJsonLine when `indent` is negative. An `id` that is an object or
+// an array is written on one line (answers with an id are lines).
+std::string ResultJsonText(const Result& result, int indent,
+                           const nlohmann::ordered_json* id = nullptr);
+
 // AppendJsonString appends `text` as DumpJson writes a string on one line: in quotes, with " and
 // \ escaped, \b \f \n \r \t for those bytes, \u00xx for the other bytes below 0x20, and every
 // other byte as it is; text that is not valid UTF-8 goes through DumpJson (U+FFFD in place of

@@ -55,7 +55,6 @@ SubstringIndex::SubstringIndex(const std::vector<ByteText>& terms, ByteView mark
     longest_ = std::max(longest_, term.size());
   }
   slots_.assign(PowerOfTwoAtLeast(rows * 2), Slot{0, kNone});
-  entries_.reserve(rows * 3);
   // From the last row to the first, so that each piece lists its rows ascending.
   for (int r = rows_; r-- > 0;) AddPieces(r, terms[static_cast<std::size_t>(r)]);
 }

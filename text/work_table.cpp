@@ -40,7 +40,7 @@ void WorkTable::Cell::Assign(ByteView text) {
     std::memcpy(next + 1, text.data(), text.size());
   } else {
     const auto size = static_cast<std::uint32_t>(text.size());
-    auto* block = static_cast<unsigned char*>(::operator new(sizeof size + size, kBlockAlignment));
+    auto* block = static_cast<unsigned char*>(::operator new(sizeof size + size));
     std::memcpy(block, &size, sizeof size);
     std::memcpy(block + sizeof size, text.data(), size);
     std::memcpy(next, &block, sizeof block);
@@ -51,7 +51,7 @@ void WorkTable::Cell::Assign(ByteView text) {
 
 void WorkTable::Cell::Release() {
   if (const unsigned char* block = Block()) {
-    ::operator delete(const_cast<unsigned char*>(block), kBlockAlignment);
+    ::operator delete(const_cast<unsigned char*>(block));
   }
   std::memset(bytes_, 0, sizeof bytes_);
 }

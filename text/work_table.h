@@ -80,9 +80,10 @@ class WorkTable {
 
    private:
     static constexpr std::size_t kInPlace = 7;
-    // The block's alignment: the lowest bit of its address is 0, which tells it from the cell's
+    // A block comes from plain operator new, whose addresses are aligned to at least
+    // __STDCPP_DEFAULT_NEW_ALIGNMENT__: their lowest bit is 0, which tells them from the cell's
     // own bytes.
-    static constexpr std::align_val_t kBlockAlignment{8};
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 2);
     void Release();
     // Block returns the address of the cell's block, or nullptr for a cell in place or empty.
     const unsigned char* Block() const {

@@ -1,5 +1,5 @@
-// The JSON line written straight from a Result against the object nlohmann builds and dumps:
-// the same bytes, for real results and for texts made to hit every escape and every ill-formed
+// The JSON written straight from a Result, on one line or indented, against the object nlohmann
+// builds and dumps: the same bytes, for real results and for texts made to hit every escape and every ill-formed
 // UTF-8 part.
 #include "api/result_json.h"
 
@@ -23,12 +23,12 @@ using json = nlohmann::ordered_json;
 using test::Hex;
 using test::Utf8Of;
 
-// The reference: the object built key by key, then dumped on one line.
-std::string TreeLine(const Result& result, const json* id) {
+// The reference: the object built key by key, then dumped on one line or indented.
+std::string TreeLine(const Result& result, const json* id, int indent = -1) {
   json out = json::object();
   if (id != nullptr) out["id"] = *id;
   AddResultJson(out, Result(result));
-  return DumpJson(out);
+  return DumpJson(out, indent);
 }
 
 TEST(AppendJsonString, EscapesAsTheDumpDoes) {
@@ -110,6 +110,13 @@ TEST(ResultJsonLine, EqualsTheDumpedObjectOnGeneratedResults) {
     if (line != expected && ++failures) {
       ADD_FAILURE() << "result " << k << ":\n" << Hex(line) << "\ninstead of\n" << Hex(expected);
     }
+    const int indent = static_cast<int>(rng() % 5) - 1;  // -1 (one line) to 3 spaces a level
+    const std::string tree = TreeLine(r, idPointer, indent);
+    const std::string written = ResultJsonText(r, indent, idPointer);
+    if (written != tree && ++failures) {
+      ADD_FAILURE() << "result " << k << " indented by " << indent << ":\n" << written
+                    << "\ninstead of\n" << tree;
+    }
   }
 }
 
@@ -141,6 +148,7 @@ TEST(ResultJsonLine, EqualsTheDumpedObjectOnRealResults) {
       const Result result = Summarize(document);
       EXPECT_EQ(ResultJsonLine(result), TreeLine(result, nullptr)) << d.title;
       EXPECT_EQ(ResultJsonLine(result, &id), TreeLine(result, &id)) << d.title;
+      EXPECT_EQ(ToJson(result, 2), TreeLine(result, nullptr, 2)) << d.title;
     }
   }
 }

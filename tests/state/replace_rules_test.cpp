@@ -135,19 +135,23 @@ TEST(RulePass, FusesTheStagesLists) {
   }
 }
 
+// RandomWord returns minChars to maxChars characters drawn from `chars`.
+ByteText RandomWord(const std::vector<ByteText>& chars, int minChars, int maxChars,
+                    std::mt19937& rng) {
+  ByteText w;
+  for (int n = minChars + static_cast<int>(rng() % (maxChars - minChars + 1)); n > 0; --n) {
+    w += chars[rng() % chars.size()];
+  }
+  return w;
+}
+
 // Generated lists: rules over the characters a, b, space, 甲, 乙 and a two-byte character whose
 // second byte is a space, so that rules overlap, feed each other, delete, halve runs and remove
 // stop words; the same rule often stands twice in a row.
 TEST(RulePass, EqualsRuleByRuleOnGeneratedLists) {
   const std::vector<ByteText> chars = {"a", "b", " ", test::Zh("甲"), test::Zh("乙"), "\x81 "};
   std::mt19937 rng(13);
-  auto word = [&](int minChars, int maxChars) {
-    ByteText w;
-    for (int n = minChars + static_cast<int>(rng() % (maxChars - minChars + 1)); n > 0; --n) {
-      w += chars[rng() % chars.size()];
-    }
-    return w;
-  };
+  auto word = [&](int minChars, int maxChars) { return RandomWord(chars, minChars, maxChars, rng); };
   int failures = 0;
   for (int list = 0; list < 3000 && failures < 3; ++list) {
     GbkRules rules;
@@ -199,13 +203,7 @@ TEST(RulePass, EqualsRuleByRuleOnLongTextsWithFewMatches) {
   const std::vector<ByteText> chars = {"a", "b", " ", test::Zh("甲"), "\x81 "};
   const std::vector<ByteText> filler = {"x", "y", test::Zh("丙"), "\x82\x82", "\x81a"};
   std::mt19937 rng(29);
-  auto word = [&](int minChars, int maxChars) {
-    ByteText w;
-    for (int n = minChars + static_cast<int>(rng() % (maxChars - minChars + 1)); n > 0; --n) {
-      w += chars[rng() % chars.size()];
-    }
-    return w;
-  };
+  auto word = [&](int minChars, int maxChars) { return RandomWord(chars, minChars, maxChars, rng); };
   int failures = 0;
   for (int list = 0; list < 1500 && failures < 3; ++list) {
     GbkRules rules;
