@@ -1,6 +1,7 @@
 #include "encoding/gb18030.h"
 
 #include "encoding/utf8_sequence.h"
+#include "text/gbk_literal.h"
 
 #include <iconv.h>
 
@@ -188,6 +189,33 @@ bool IsAscii(std::string_view text) {
     if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
   }
   return true;
+}
+
+// DecodeOwnCharacters decodes `gb` when every byte of 0x80 or more in it begins a two-byte
+// character of the program's own literal table (text/gbk_literal.h: the labels, punctuation and
+// captions the engine writes, each checked against the converter by tests), and returns
+// nothing at the first character of any other kind. Output of English text then holds nothing
+// else, and is written without loading iconv's GB18030 module.
+std::optional<std::string> DecodeOwnCharacters(std::string_view gb) {
+  std::string out;
+  out.reserve(gb.size() + gb.size() / 2);
+  const auto* p = reinterpret_cast<const unsigned char*>(gb.data());
+  const std::size_t n = gb.size();
+  for (std::size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {
+      out += static_cast<char>(p[i++]);
+      continue;
+    }
+    const char32_t cp = i + 1 < n ? GbkLiteralCodePoint(p[i], p[i + 1]) : 0;
+    if (cp == 0) return std::nullopt;
+    // The table's characters all lie between U+0800 and U+FFFF: three UTF-8 bytes.
+    if (cp < 0x800 || cp > 0xFFFF) return std::nullopt;
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+    i += 2;
+  }
+  return out;
 }
 
 std::string_view FirstLine(std::string_view text) {
@@ -523,6 +551,7 @@ std::string Utf8ToGb18030Literal(std::string_view utf8) {
 
 std::string Gb18030ToUtf8(std::string_view gb) {
   if (IsAscii(gb)) return std::string(gb);
+  if (std::optional<std::string> own = DecodeOwnCharacters(gb)) return *std::move(own);
   return CacheFor(gb.size()) ? DecodeWithCache(gb) : DecodeGb18030(gb, nullptr);
 }
 

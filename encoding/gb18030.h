@@ -1,7 +1,8 @@
 // The boundary between the user's text (UTF-8, or GBK/GB18030 files) and the engine's GB18030
 // bytes, through the C library's iconv. Every function is safe to call from several threads.
 // Text that is all ASCII is the same bytes in both encodings; it is copied as it is, without
-// loading iconv's converter.
+// loading iconv's converter. GB18030 text whose only other characters are the program's own
+// (the table of text/gbk_literal.h) is decoded through that table, without iconv too.
 #pragma once
 
 #include <optional>
@@ -31,7 +32,8 @@ std::string Utf8ToGb18030(std::string_view utf8);
 std::string Utf8ToGb18030Literal(std::string_view utf8);
 
 // Gb18030ToUtf8 converts GB18030 bytes; a byte that does not decode (a lone first byte, a cut in
-// the middle of a four-byte character) becomes U+FFFD and decoding goes on after it.
+// the middle of a four-byte character) becomes U+FFFD and decoding goes on after it. Text of
+// ASCII and the program's own characters only is decoded without iconv.
 // Once a thread has converted enough text, ASCII and two-byte characters are decoded through a
 // cache that asks iconv for each the first time; Gb18030ToUtf8Literal always decodes with iconv
 // alone and is the reference: both give the same bytes for any input.

@@ -42,7 +42,8 @@ constexpr ReplaceRule kChineseNormalization[] = {
 std::span<const ReplaceRule> ChineseNormalizationRules() { return kChineseNormalization; }
 
 void NormalizeChinese(Workspace& ws) {
-  static const RulePass pass(ToGbkRules(kChineseNormalization));
+  // Built on first use and never taken apart: a process ends without freeing its tables.
+  static const RulePass& pass = *new RulePass(ToGbkRules(kChineseNormalization));
   ws.workingText = pass.Apply(std::move(ws.workingText));
 }
 

@@ -31,7 +31,8 @@ constexpr ReplaceRule kEnglishNormalization[] = {
 std::span<const ReplaceRule> EnglishNormalizationRules() { return kEnglishNormalization; }
 
 void NormalizeEnglish(Workspace& ws) {
-  static const RulePass pass(ToGbkRules(kEnglishNormalization));
+  // Built on first use and never taken apart: a process ends without freeing its tables.
+  static const RulePass& pass = *new RulePass(ToGbkRules(kEnglishNormalization));
   ws.workingText = pass.Apply(std::move(ws.workingText));
 }
 

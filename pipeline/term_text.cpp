@@ -105,12 +105,14 @@ std::span<const ReplaceRule> ChineseTermTextRules() { return kChineseTermText; }
 std::span<const ReplaceRule> EnglishTermTextRules() { return kEnglishTermText; }
 
 void PrepareChineseTermText(Workspace& ws) {
-  static const RulePass pass(ToGbkRules(kChineseTermText));
+  // Built on first use and never taken apart: a process ends without freeing its tables.
+  static const RulePass& pass = *new RulePass(ToGbkRules(kChineseTermText));
   ws.workingText = pass.Apply(std::move(ws.workingText));
 }
 
 void PrepareEnglishTermText(Workspace& ws) {
-  static const RulePass pass(ToGbkRules(kEnglishTermText));
+  // Built on first use and never taken apart: a process ends without freeing its tables.
+  static const RulePass& pass = *new RulePass(ToGbkRules(kEnglishTermText));
   ws.workingText = pass.Apply(std::move(ws.workingText));
 }
 

@@ -8,29 +8,38 @@
 namespace sumvelo {
 namespace {
 
-// The characters of `text`, or nothing when it ends in a lone first byte.
-std::optional<std::vector<ByteView>> Characters(ByteView text) {
-  std::vector<ByteView> chars;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t len = IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-    if (i + len > text.size()) return std::nullopt;
-    chars.push_back(text.substr(i, len));
-    i += len;
-  }
-  return chars;
+// WholeCharacters is true when `text` splits into whole characters, that is, when it does not
+// end in a lone first byte.
+bool WholeCharacters(ByteView text) {
+  std::size_t i = 0;
+  while (i < text.size()) i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  return i == text.size();
 }
 
-// CanOverlap is true when a text can hold a match of `a` and a match of `b` (both starting on
-// character starts) that share at least one character: some shift of one against the other
-// makes the characters they share equal. Containment counts.
-bool CanOverlap(const std::vector<ByteView>& a, const std::vector<ByteView>& b) {
-  const auto na = static_cast<int>(a.size()), nb = static_cast<int>(b.size());
-  for (int shift = -(nb - 1); shift <= na - 1; ++shift) {  // b starts at a's character `shift`
-    bool same = true;
-    for (int k = std::max(0, shift); k < std::min(na, shift + nb) && same; ++k) {
-      same = a[k] == b[k - shift];
-    }
-    if (same) return true;
+// OneCharacter is true when `text` is exactly one whole character.
+bool OneCharacter(ByteView text) {
+  return text.size() == 1 ? !IsLeadByte(static_cast<unsigned char>(text[0]))
+                          : text.size() == 2 && IsLeadByte(static_cast<unsigned char>(text[0]));
+}
+
+// AgreesFrom is true when the bytes of `a` from `s` on and those of `b` are equal as far as both
+// go. From character starts of both, equal bytes are equal characters.
+bool AgreesFrom(ByteView a, std::size_t s, ByteView b) {
+  const std::size_t n = std::min(a.size() - s, b.size());
+  return std::memcmp(a.data() + s, b.data(), n) == 0;
+}
+
+// CanOverlap is true when a text can hold a match of `a` and a match of `b` (both non-empty,
+// of whole characters, starting on character starts) that share at least one character: some
+// shift of one against the other, by whole characters, makes the characters they share equal.
+// Containment counts.
+bool CanOverlap(ByteView a, ByteView b) {
+  for (std::size_t s = 0; s < a.size(); s += IsLeadByte(static_cast<unsigned char>(a[s])) ? 2 : 1) {
+    if (AgreesFrom(a, s, b)) return true;  // b starts at a's character at s
+  }
+  for (std::size_t s = IsLeadByte(static_cast<unsigned char>(b[0])) ? 2 : 1; s < b.size();
+       s += IsLeadByte(static_cast<unsigned char>(b[s])) ? 2 : 1) {
+    if (AgreesFrom(b, s, a)) return true;  // a starts at b's character at s
   }
   return false;
 }
@@ -49,10 +58,9 @@ bool IsStopWordRule(const std::pair<ByteText, ByteText>& rule) {
 }
 
 bool IsHalvingRule(const std::pair<ByteText, ByteText>& rule) {
-  const ByteText& x = rule.second;
-  if (x.empty() || x.size() > 2 || rule.first != x + x) return false;
-  const auto chars = Characters(x);
-  return chars && chars->size() == 1;
+  const ByteView x = rule.second, from = rule.first;
+  return OneCharacter(x) && from.size() == 2 * x.size() && from.substr(0, x.size()) == x &&
+         from.substr(x.size()) == x;
 }
 
 // The number of rules from `at` that are the same halving rule.
@@ -259,7 +267,7 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
     const auto first = static_cast<unsigned char>(w[0]);
     if (w.size() > 15 || (step.stopWordLengths[first] & (1u << w.size())) == 0) return false;
     bool any = false;
-    for (int r : step.byFirstByte[first * 16 + w.size()]) {
+    for (int r : step.byFirstByte[step.stopWordGroups[first * 16 + w.size()]]) {
       const ByteText& from = step.rules[r].first;
       if (SameRest(from.data() + 1, w)) {
         into.push_back(r);
@@ -436,61 +444,50 @@ RulePass::RulePass(const GbkRules& rules) {
     } else if (at + 1 < rules.size() && IsStopWordRule(rules[at]) && IsStopWordRule(rules[at + 1])) {
       step.kind = Step::kStopWords;
       while (at < rules.size() && IsStopWordRule(rules[at])) step.rules.push_back(rules[at++]);
-      step.byFirstByte.resize(256 * 16);
+      step.stopWordGroups.assign(256 * 16, 0);
       step.stopWordLengths.assign(256, 0);
       for (std::size_t r = 0; r < step.rules.size(); ++r) {
         const ByteText& from = step.rules[r].first;  // " w "
         const auto first = static_cast<unsigned char>(from[1]);
-        step.byFirstByte[first * 16 + (from.size() - 2)].push_back(static_cast<int>(r));
-        step.stopWordLengths[first] |= static_cast<std::uint16_t>(1u << (from.size() - 2));
+        const std::size_t length = from.size() - 2;
+        const auto bit = static_cast<std::uint16_t>(1u << length);
+        if ((step.stopWordLengths[first] & bit) == 0) {  // the first word of its kind
+          step.stopWordLengths[first] |= bit;
+          step.stopWordGroups[first * 16 + length] = static_cast<std::uint16_t>(step.byFirstByte.size());
+          step.byFirstByte.emplace_back();
+        }
+        step.byFirstByte[step.stopWordGroups[first * 16 + length]].push_back(static_cast<int>(r));
       }
     } else {
       // As many rules as can run together, the first always.
-      std::vector<std::vector<ByteView>> froms, tos;
       auto eligible = [&](const std::pair<ByteText, ByteText>& r) {
-        return !r.first.empty() && !r.second.empty() && Characters(r.first) && Characters(r.second);
+        return !r.first.empty() && !r.second.empty() && WholeCharacters(r.first) &&
+               WholeCharacters(r.second);
       };
-      step.rules.push_back(rules[at]);
+      std::size_t end = at + 1;  // the rules [at, end) run together
       if (eligible(rules[at])) {
-        froms.push_back(*Characters(rules[at].first));
-        tos.push_back(*Characters(rules[at].second));
-        for (std::size_t j = at + 1; j < rules.size() && eligible(rules[j]); ++j) {
-          if (HalvingRunLength(rules, j) >= 2) break;
-          const auto from = *Characters(rules[j].first);
+        for (; end < rules.size() && eligible(rules[end]); ++end) {
+          if (HalvingRunLength(rules, end) >= 2) break;
+          const ByteView from = rules[end].first;
           bool fits = true;
-          for (std::size_t g = 0; g < froms.size() && fits; ++g) {
-            fits = !CanOverlap(froms[g], from) && !CanOverlap(tos[g], from);
+          for (std::size_t g = at; g < end && fits; ++g) {
+            fits = !CanOverlap(rules[g].first, from) && !CanOverlap(rules[g].second, from);
           }
           if (!fits) break;
-          step.rules.push_back(rules[j]);
-          froms.push_back(from);
-          tos.push_back(*Characters(rules[j].second));
         }
       }
+      step.rules.assign(rules.begin() + at, rules.begin() + end);
       at += step.rules.size();
       if (step.rules.size() == 1) {
         step.kind = Step::kSingle;
       } else {
         step.kind = Step::kTogether;
-        step.byFirstByte.resize(256);
-        step.opens.assign(256, 0);
-        for (std::size_t r = 0; r < step.rules.size(); ++r) {
-          const ByteText& from = step.rules[r].first;
-          step.byFirstByte[static_cast<unsigned char>(from[0])].push_back(static_cast<int>(r));
-          step.opens[static_cast<unsigned char>(from[0])] = 1;
-          if (from.size() == 1) step.dropsLoneLeadByte = true;
-        }
-        step.secondBytes.assign(256 * 4, 0);
         for (const auto& rule : step.rules) {
-          const auto first = static_cast<unsigned char>(rule.first[0]);
-          for (int b = 0; b < 256; ++b) {
-            if (rule.first.size() == 1 || static_cast<unsigned char>(rule.first[1]) == b) {
-              step.secondBytes[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
-            }
-          }
+          if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
         }
         // Rules anchored on ASCII bytes are found by jumping between their anchors; rules of
-        // bytes of 0x80 or more (Chinese punctuation shares its first bytes) by the byte table.
+        // bytes of 0x80 or more (Chinese punctuation shares its first bytes) by the byte table,
+        // which only such a pass builds.
         std::vector<Step::Anchor> anchors;
         for (const auto& rule : step.rules) {
           const std::size_t offset = RareByteOffset(rule.first);
@@ -500,6 +497,22 @@ RulePass::RulePass(const GbkRules& rules) {
         if (step.rules.size() <= kMaxAnchoredRules && anchors.size() == step.rules.size() &&
             anchors.back().byte < 0x80) {
           step.anchors = std::move(anchors);
+        } else {
+          step.byFirstByte.resize(256);
+          step.opens.assign(256, 0);
+          step.secondBytes.assign(256 * 4, 0);
+          for (std::size_t r = 0; r < step.rules.size(); ++r) {
+            const ByteText& from = step.rules[r].first;
+            const auto first = static_cast<unsigned char>(from[0]);
+            step.byFirstByte[first].push_back(static_cast<int>(r));
+            step.opens[first] = 1;
+            if (from.size() == 1) {  // any second byte
+              for (int w = 0; w < 4; ++w) step.secondBytes[first * 4 + w] = ~std::uint64_t{0};
+              continue;
+            }
+            const auto b = static_cast<unsigned char>(from[1]);
+            step.secondBytes[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
+          }
         }
       }
     }
@@ -508,7 +521,8 @@ RulePass::RulePass(const GbkRules& rules) {
   // Consecutive passes of one rule each, all of whole characters, become one pass of windows.
   auto whole = [](const Step& step) {
     const auto& [from, to] = step.rules[0];
-    return step.kind == Step::kSingle && !from.empty() && Characters(from) && Characters(to);
+    return step.kind == Step::kSingle && !from.empty() && WholeCharacters(from) &&
+           WholeCharacters(to);
   };
   std::vector<Step> merged;
   for (std::size_t k = 0; k < steps_.size();) {

@@ -76,12 +76,16 @@ class RulePass {
   struct Step {
     enum Kind { kTogether, kRuns, kStopWords, kWindows, kSingle } kind;
     GbkRules rules;  // the rules of this pass, in order
-    // kTogether: the rules to try at a character start whose first byte is b, in order;
-    // kStopWords: at 16 * b + k, the rules whose word begins with b and has k bytes.
+    // kTogether without anchors (below; the tables of a pass with anchors stay empty): the
+    // rules to try at a character start whose first byte is b, in order;
+    // kStopWords: at stopWordGroups[16 * b + k], the rules whose word begins with b and has k
+    // bytes, in order (one list for each such pair of b and k that has rules).
     std::vector<std::vector<int>> byFirstByte;
-    std::vector<unsigned char> opens;  // kTogether: 1 when some rule's from-text begins with b
-    // kTogether: bit 256 * b + c set when some rule's from-text begins with bytes b, c (or is
-    // the one byte b).
+    std::vector<std::uint16_t> stopWordGroups;
+    // kTogether without anchors: 1 when some rule's from-text begins with b.
+    std::vector<unsigned char> opens;
+    // kTogether without anchors: bit 256 * b + c set when some rule's from-text begins with
+    // bytes b, c (or is the one byte b).
     std::vector<std::uint64_t> secondBytes;
     bool SecondByteFits(unsigned char b, unsigned char c) const {
       return (secondBytes[b * 4 + c / 64] >> (c % 64)) & 1;

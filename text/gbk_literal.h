@@ -21,4 +21,8 @@ struct GbkTableEntry {
 };
 std::basic_string_view<GbkTableEntry> GbkLiteralTable();
 
+// GbkLiteralCodePoint returns the code point of the table character whose GBK bytes are
+// first, second, or 0 when no table character has them (any other pair, ASCII bytes included).
+char32_t GbkLiteralCodePoint(unsigned char first, unsigned char second);
+
 }  // namespace sumvelo

@@ -331,6 +331,65 @@ TEST(Gb18030ToUtf8, CacheEqualsIconvOnGeneratedBytes) {
   }
 }
 
+// Text of ASCII and the program's own characters is decoded through the literal table; one
+// character of any other kind (outside the table, undecodable, cut short at the end), anywhere,
+// sends the whole text through iconv. Either way the result is iconv's.
+TEST(Gb18030ToUtf8, OwnCharactersDecodeAsIconvDoes) {
+  std::string all;
+  for (const GbkTableEntry& e : GbkLiteralTable()) {
+    const std::string gb{static_cast<char>(e.first), static_cast<char>(e.second)};
+    EXPECT_EQ(Hex(Gb18030ToUtf8(gb)), Hex(Utf8Of(e.codePoint))) << Hex(gb);
+    EXPECT_EQ(Hex(Gb18030ToUtf8(gb)), Hex(Gb18030ToUtf8Literal(gb))) << Hex(gb);
+    all += gb + "a\r\n";
+  }
+  EXPECT_EQ(Hex(Gb18030ToUtf8(all)), Hex(Gb18030ToUtf8Literal(all)));
+  const std::string kOthers[] = {
+      "\xD6\xD0",          // 中, not in the table
+      "\xA1\xA9",          // a neighbour of table entries
+      "\x81\x30\x81\x30",  // a four-byte character
+      "\x80", "\xFF",      // bytes that do not decode
+      "\xA3",              // a first byte alone (cut short at the end, or before ASCII)
+  };
+  const std::string own = "\xB9\xD8\xBC\xFC\xB4\xCA\xA3\xBA" "bus\xA3\xAC";  // 关键词：bus，
+  for (const std::string& other : kOthers) {
+    for (std::size_t at = 0; at <= own.size(); at += 2) {
+      const std::string gb = own.substr(0, at) + other + own.substr(at);
+      EXPECT_EQ(Hex(Gb18030ToUtf8(gb)), Hex(Gb18030ToUtf8Literal(gb))) << Hex(gb);
+      EXPECT_EQ(Hex(FromEngine(gb)), Hex(Gb18030ToUtf8Literal(gb))) << Hex(gb);
+    }
+  }
+}
+
+// Generated engine-like output: ASCII, CR LF and table characters, now and then one other
+// character or byte; both ways of decoding against iconv alone.
+TEST(Gb18030ToUtf8, OwnCharactersEqualIconvOnGeneratedBytes) {
+  std::mt19937 rng(76);
+  const auto table = GbkLiteralTable();
+  int failures = 0;
+  for (int k = 0; k < 20000 && failures < 5; ++k) {
+    std::string gb;
+    for (int n = static_cast<int>(rng() % 16); n > 0; --n) {
+      switch (rng() % 4) {
+        case 0: gb += static_cast<char>(0x20 + rng() % 0x5F); break;
+        case 1: gb += "\r\n"; break;
+        default: {
+          const GbkTableEntry& e = table[rng() % table.size()];
+          gb += static_cast<char>(e.first);
+          gb += static_cast<char>(e.second);
+        }
+      }
+    }
+    if (rng() % 4 == 0) {
+      const std::string other[] = {"\xD6\xD0", "\x80", "\x81\x30\x81\x30", "\xB0"};
+      gb.insert(rng() % (gb.size() + 1), other[rng() % 4]);
+    }
+    if (Gb18030ToUtf8(gb) != Gb18030ToUtf8Literal(gb) && ++failures) {
+      ADD_FAILURE() << Hex(gb) << ": " << Hex(Gb18030ToUtf8(gb)) << " instead of "
+                    << Hex(Gb18030ToUtf8Literal(gb));
+    }
+  }
+}
+
 // ASCII text skips the converter; one byte that is not ASCII, wherever it falls among the eight
 // bytes checked at a time, sends the text through it again.
 TEST(Conversion, OneNonAsciiByteAnywhereIsConverted) {

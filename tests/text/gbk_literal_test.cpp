@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "tests/bytes.h"
 
@@ -60,6 +61,26 @@ TEST(Gbk, TableIsSortedAndEveryEntryIsFound) {
     const ByteText bytes{static_cast<char>(e.first), static_cast<char>(e.second)};
     EXPECT_EQ(Hex(Gbk(Utf8Of(e.codePoint))), Hex(bytes))
         << std::hex << static_cast<unsigned>(e.codePoint);
+  }
+}
+
+// Reading back: every entry's bytes give its code point, and bytes of no entry give 0, the
+// neighbours of entries and ASCII among them.
+TEST(GbkLiteralCodePoint, FindsEveryEntryAndNothingElse) {
+  for (const GbkTableEntry& e : GbkLiteralTable()) {
+    EXPECT_EQ(GbkLiteralCodePoint(e.first, e.second), e.codePoint)
+        << std::hex << static_cast<unsigned>(e.codePoint);
+  }
+  const std::pair<unsigned char, unsigned char> kAbsent[] = {
+      {0xD6, 0xD0},  // 中
+      {0xA1, 0xA9},  // just before —
+      {0xA1, 0xAB},  // just after —
+      {0xA3, 0xBC},  // just after ；
+      {0xD2, 0xBA},  // just before 一
+      {0x81, 0x40}, {0xFE, 0xFE}, {0x00, 0x00}, {'a', 'b'}, {0xA1, 0x00},
+  };
+  for (const auto& [first, second] : kAbsent) {
+    EXPECT_EQ(GbkLiteralCodePoint(first, second), 0u) << std::hex << +first << " " << +second;
   }
 }
 
