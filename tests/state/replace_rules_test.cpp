@@ -201,7 +201,7 @@ TEST(RulePass, FollowsChainsOfRulesFarFromTheirFirstMatch) {
 // characters (whose bytes are all 0x80 or more, or whose second byte is a space) and at the end.
 TEST(RulePass, EqualsRuleByRuleOnLongTextsWithFewMatches) {
   const std::vector<ByteText> chars = {"a", "b", " ", test::Zh("甲"), "\x81 "};
-  const std::vector<ByteText> filler = {"x", "y", test::Zh("丙"), "\x82\x82", "\x81a"};
+  const std::vector<ByteText> filler = {"x", "y", test::Zh("丙"), "\x82\x82", "\x81" "a"};
   std::mt19937 rng(29);
   auto word = [&](int minChars, int maxChars) { return RandomWord(chars, minChars, maxChars, rng); };
   int failures = 0;
