@@ -37,7 +37,7 @@ void WorkTable::Cell::Assign(ByteView text) {
   if (text.size() <= kInPlace) {
     // Built apart first: `text` may be this cell's own bytes.
     next[0] = static_cast<unsigned char>(text.size() * 2 + 1);
-    std::memcpy(next + 1, text.data(), text.size());
+    if (!text.empty()) std::memcpy(next + 1, text.data(), text.size());  // an empty view may be null
   } else {
     const auto size = static_cast<std::uint32_t>(text.size());
     auto* block = static_cast<unsigned char*>(::operator new(sizeof size + size));
