@@ -382,6 +382,54 @@ std::size_t Sources(Unit s, Unit (&out)[3]) {
   return 1;
 }
 
+// Anchored is what FindAnchored found: the seed when `settled`, else the character start from
+// which the search goes on.
+struct Anchored {
+  bool settled = false;
+  std::optional<Seed> seed;
+  std::size_t resume = 0;
+};
+
+// FindAnchored looks from byte p (a character start) below `stop` for the first character start
+// where an opening stretch stands, when every stretch opens with one of `openers` (characters of
+// two bytes, the second not 0): it finds their bytes directly and takes a place where they stand
+// only if it starts a character. The byte after an ASCII byte starts a character, and from there
+// on the high bytes pair up. It returns what FindSeed returns (settled), or, once the places where
+// the bytes stand come too thick for this to pay, a character start from which to look on.
+Anchored FindAnchored(ByteView body, std::size_t p, std::size_t stop, const Openings& openings,
+                      const Unit* openers, std::size_t openerCount) {
+  // A stretch opens below stop, so its first two bytes end by stop + 1.
+  const ByteView window = body.substr(0, std::min(body.size(), stop + 1));
+  char patterns[3][2];
+  std::size_t next[3];  // where each opener's bytes stand next, from `known` on
+  for (std::size_t o = 0; o < openerCount; ++o) {
+    patterns[o][0] = static_cast<char>(openers[o] >> 8);
+    patterns[o][1] = static_cast<char>(openers[o] & 0xFF);
+    next[o] = window.find(ByteView(patterns[o], 2), p);
+  }
+  std::size_t known = p;  // a character start no later than any place still to look at
+  std::size_t places = 0;
+  while (true) {
+    std::size_t q = ByteView::npos;
+    for (std::size_t o = 0; o < openerCount; ++o) {
+      if (next[o] < known) next[o] = window.find(ByteView(patterns[o], 2), known);
+      q = std::min(q, next[o]);
+    }
+    if (q == ByteView::npos || q >= stop) return {true, std::nullopt, 0};
+    // Too many places to look at: the pass over every character costs less.
+    if (++places > 32 && (q - p) < 64 * places) return {false, std::nullopt, known};
+    std::size_t start = q;
+    while (start > known && static_cast<unsigned char>(body[start - 1]) >= 0x80) --start;
+    if ((q - start) % 2 == 0) {
+      std::size_t n;
+      if (const auto seed = openings.At(body, q, UnitAt(body, q, n))) return {true, seed, 0};
+      known = q + 2;
+    } else {
+      known = q + 1;  // q is the second byte of the character at q - 1
+    }
+  }
+}
+
 }  // namespace
 
 void Sentence::Assign(ByteView sentence) {
@@ -499,6 +547,33 @@ std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_
     if (const auto seed = openings.At(body, p, UnitAt(body, p, n))) return seed;
   }
   if (p >= stop) return std::nullopt;
+
+  // A stretch that opens only with one of a few characters of two bytes (a sentence cut inside a
+  // character opens with one no character of the body begins with) is looked for by their bytes.
+  Unit openers[3];
+  std::size_t openerCount = 0;
+  bool fewWide = true;
+  for (std::size_t j = 0; j < seeds && fewWide; ++j) {
+    Unit sources[3];
+    const std::size_t count = Sources(s[j], sources);
+    for (std::size_t a = 0; a < count && fewWide; ++a) {
+      // A character of two bytes whose second byte is 0 is read like a lone first byte.
+      if (sources[a] < 0x80 || (sources[a] & 0xFF) == 0) {
+        fewWide = false;
+      } else if (std::find(openers, openers + openerCount, sources[a]) == openers + openerCount) {
+        if (openerCount == std::size(openers)) {
+          fewWide = false;
+        } else {
+          openers[openerCount++] = sources[a];
+        }
+      }
+    }
+  }
+  if (fewWide) {
+    const Anchored anchored = FindAnchored(body, p, stop, openings, openers, openerCount);
+    if (anchored.settled) return anchored.seed;
+    p = anchored.resume;
+  }
 
   // The pairs of bytes a character where a stretch opens may begin with: a character of two
   // bytes itself; an ASCII character with the first byte of the character after it, which stands
