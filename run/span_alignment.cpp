@@ -19,7 +19,7 @@ constexpr std::size_t kMaxBodySkip = 8;      // body characters looked past befo
 constexpr std::size_t kFarUnits = 4096;      // how far a dropped remark is searched past
 constexpr int kPlacementTries = 8;           // placements tried when too little agrees
 constexpr std::size_t kBetterPlaceBytes = 256;  // and 4 bytes a character: looked past a good place
-constexpr std::size_t kNearUnits = 16;  // characters looked at one by one before a longer search
+constexpr std::size_t kNearUnits = 48;  // characters looked at one by one before a longer search
 
 Unit UnitOf(ByteView character) {
   const auto first = static_cast<unsigned char>(character[0]);
