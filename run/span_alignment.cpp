@@ -333,18 +333,29 @@ class Openings {
     if (u < 0x80) {
       for (unsigned opens = asciiOpens_[u]; opens != 0; opens &= opens - 1) {
         const auto j = static_cast<std::size_t>(std::countr_zero(opens));
-        if (AgreeAt(body, p, s_, j, len_)) return Seed{p, j};
+        if (SecondAgrees(body, p + 1, j) && AgreeAt(body, p, s_, j, len_)) return Seed{p, j};
       }
       return std::nullopt;
     }
     if ((wide_ & Bit(u)) == 0) return std::nullopt;
     for (std::size_t j = 0; j < seeds_; ++j) {
-      if (Same(s_[j], u) && AgreeAt(body, p, s_, j, len_)) return Seed{p, j};
+      if (Same(s_[j], u) && SecondAgrees(body, p + 2, j) && AgreeAt(body, p, s_, j, len_)) {
+        return Seed{p, j};
+      }
     }
     return std::nullopt;
   }
 
  private:
+  // SecondAgrees is false when the stretch s[j..] cannot stand with its second character at byte
+  // `second`: an ASCII byte there that it does not stand for and that opens no bracket pair
+  // (AgreeAt settles every other case).
+  bool SecondAgrees(ByteView body, std::size_t second, std::size_t j) const {
+    if (len_ < 2 || second >= body.size()) return true;
+    const auto b = static_cast<unsigned char>(body[second]);
+    return b >= 0x80 || b == '(' || Same(s_[j + 1], b);
+  }
+
   static std::uint64_t Bit(Unit u) { return std::uint64_t{1} << ((u ^ (u >> 8)) & 63); }
   void Add(Unit u, std::size_t j) {
     if (u < 0x80) {
