@@ -123,6 +123,14 @@ bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& 
             std::size_t& k, bool shortened) {
   const std::size_t m = s.size();
   const std::size_t full = std::min(kAgreeUnits, m - i);
+  // The body characters a place may open with, read once: b[k + db] for db below `have`.
+  constexpr std::size_t kWindow = kMaxSentenceSkip + kMaxBodySkip + 1;
+  Unit window[kWindow];
+  std::size_t have = 0;
+  while (have < kWindow && b.Has(k + have)) {
+    window[have] = b[k + have];
+    ++have;
+  }
   for (std::size_t d = 1; d <= kMaxSentenceSkip + kMaxBodySkip; ++d) {
     // Past kMaxBodySkip body characters only by passing over sentence characters as well.
     const std::size_t fewest = d > kMaxBodySkip ? d - kMaxBodySkip : 0;
@@ -130,11 +138,14 @@ bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& 
       const std::size_t db = d - ds;
       const std::size_t len = std::min(kAgreeUnits, m - i - ds);
       if (len < full && !shortened) break;  // and fewer still for a larger ds
-      if (Agree(s, core, i + ds, b, k + db, len)) {
-        i += ds;
-        k += db;
-        return true;
+      // What Agree tells, its first character taken from the window.
+      if (i + ds < core && (db >= have || !Same(s[i + ds], window[db]) ||
+                            !AgreeFrom(s, core, i + ds, b, k + db, len, 1))) {
+        continue;
       }
+      i += ds;
+      k += db;
+      return true;
     }
   }
   return false;
