@@ -699,8 +699,9 @@ std::optional<ByteSpan> PlaceSentence(ByteView body, std::size_t from, Sentence&
     }();
     if (placed.BetterThan(best)) best = placed;
     // All of it stands, but for what the run wrote in: this is the place.
-    if (best.matched + sentence.WrittenIn() >= sentence.core &&
-        best.extra <= sentence.WrittenIn()) {
+    if ((best.matched >= sentence.core && best.extra == 0) ||  // so without counting
+        (best.matched + sentence.WrittenIn() >= sentence.core &&
+         best.extra <= sentence.WrittenIn())) {
       break;
     }
     if (4 * best.matched >= 3 * sentence.core) {
