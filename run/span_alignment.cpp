@@ -117,12 +117,16 @@ inline bool Agree(const std::vector<Unit>& s, std::size_t core, std::size_t i, B
 // Nearby looks for the nearest place to take up the thread again after sentence character i
 // and body character k part: passing over at most kMaxSentenceSkip sentence and kMaxBodySkip
 // body characters, the next characters must agree, kAgreeUnits of them or as many as the
-// sentence has left. With `shortened`, it also takes fewer near the sentence's end.
+// sentence has left. With `shortened`, it looks only at the places where fewer agree near the
+// sentence's end, having found none of the others before: what it finds is the first place in
+// the same order where either many or fewer agree.
 template <class Body>
 bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& b,
             std::size_t& k, bool shortened) {
   const std::size_t m = s.size();
   const std::size_t full = std::min(kAgreeUnits, m - i);
+  // Far from the end, as many agree at every place.
+  if (shortened && m - i >= kAgreeUnits + kMaxSentenceSkip) return false;
   // The body characters a place may open with, read once: b[k + db] for db below `have`.
   constexpr std::size_t kWindow = kMaxSentenceSkip + kMaxBodySkip + 1;
   Unit window[kWindow];
@@ -138,6 +142,7 @@ bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& 
       const std::size_t db = d - ds;
       const std::size_t len = std::min(kAgreeUnits, m - i - ds);
       if (len < full && !shortened) break;  // and fewer still for a larger ds
+      if (len == full && shortened) continue;  // found nowhere before
       // What Agree tells, its first character taken from the window.
       if (i + ds < core && (db >= have || !Same(s[i + ds], window[db]) ||
                             !AgreeFrom(s, core, i + ds, b, k + db, len, 1))) {
