@@ -19,7 +19,7 @@ constexpr std::size_t kMaxBodySkip = 8;      // body characters looked past befo
 constexpr std::size_t kFarUnits = 4096;      // how far a dropped remark is searched past
 constexpr int kPlacementTries = 8;           // placements tried when too little agrees
 constexpr std::size_t kBetterPlaceBytes = 256;  // and 4 bytes a character: looked past a good place
-constexpr std::size_t kNearUnits = 16;  // characters looked at one by one before a longer search
+constexpr std::size_t kNearUnits = 48;  // characters looked at one by one before a longer search
 
 Unit UnitOf(ByteView character) {
   const auto first = static_cast<unsigned char>(character[0]);
@@ -117,12 +117,24 @@ inline bool Agree(const std::vector<Unit>& s, std::size_t core, std::size_t i, B
 // Nearby looks for the nearest place to take up the thread again after sentence character i
 // and body character k part: passing over at most kMaxSentenceSkip sentence and kMaxBodySkip
 // body characters, the next characters must agree, kAgreeUnits of them or as many as the
-// sentence has left. With `shortened`, it also takes fewer near the sentence's end.
+// sentence has left. With `shortened`, it looks only at the places where fewer agree near the
+// sentence's end, having found none of the others before: what it finds is the first place in
+// the same order where either many or fewer agree.
 template <class Body>
 bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& b,
             std::size_t& k, bool shortened) {
   const std::size_t m = s.size();
   const std::size_t full = std::min(kAgreeUnits, m - i);
+  // Far from the end, as many agree at every place.
+  if (shortened && m - i >= kAgreeUnits + kMaxSentenceSkip) return false;
+  // The body characters a place may open with, read once: b[k + db] for db below `have`.
+  constexpr std::size_t kWindow = kMaxSentenceSkip + kMaxBodySkip + 1;
+  Unit window[kWindow];
+  std::size_t have = 0;
+  while (have < kWindow && b.Has(k + have)) {
+    window[have] = b[k + have];
+    ++have;
+  }
   for (std::size_t d = 1; d <= kMaxSentenceSkip + kMaxBodySkip; ++d) {
     // Past kMaxBodySkip body characters only by passing over sentence characters as well.
     const std::size_t fewest = d > kMaxBodySkip ? d - kMaxBodySkip : 0;
@@ -130,11 +142,15 @@ bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& 
       const std::size_t db = d - ds;
       const std::size_t len = std::min(kAgreeUnits, m - i - ds);
       if (len < full && !shortened) break;  // and fewer still for a larger ds
-      if (Agree(s, core, i + ds, b, k + db, len)) {
-        i += ds;
-        k += db;
-        return true;
+      if (len == full && shortened) continue;  // found nowhere before
+      // What Agree tells, its first character taken from the window.
+      if (i + ds < core && (db >= have || !Same(s[i + ds], window[db]) ||
+                            !AgreeFrom(s, core, i + ds, b, k + db, len, 1))) {
+        continue;
       }
+      i += ds;
+      k += db;
+      return true;
     }
   }
   return false;
@@ -333,18 +349,29 @@ class Openings {
     if (u < 0x80) {
       for (unsigned opens = asciiOpens_[u]; opens != 0; opens &= opens - 1) {
         const auto j = static_cast<std::size_t>(std::countr_zero(opens));
-        if (AgreeAt(body, p, s_, j, len_)) return Seed{p, j};
+        if (SecondAgrees(body, p + 1, j) && AgreeAt(body, p, s_, j, len_)) return Seed{p, j};
       }
       return std::nullopt;
     }
     if ((wide_ & Bit(u)) == 0) return std::nullopt;
     for (std::size_t j = 0; j < seeds_; ++j) {
-      if (Same(s_[j], u) && AgreeAt(body, p, s_, j, len_)) return Seed{p, j};
+      if (Same(s_[j], u) && SecondAgrees(body, p + 2, j) && AgreeAt(body, p, s_, j, len_)) {
+        return Seed{p, j};
+      }
     }
     return std::nullopt;
   }
 
  private:
+  // SecondAgrees is false when the stretch s[j..] cannot stand with its second character at byte
+  // `second`: an ASCII byte there that it does not stand for and that opens no bracket pair
+  // (AgreeAt settles every other case).
+  bool SecondAgrees(ByteView body, std::size_t second, std::size_t j) const {
+    if (len_ < 2 || second >= body.size()) return true;
+    const auto b = static_cast<unsigned char>(body[second]);
+    return b >= 0x80 || b == '(' || Same(s_[j + 1], b);
+  }
+
   static std::uint64_t Bit(Unit u) { return std::uint64_t{1} << ((u ^ (u >> 8)) & 63); }
   void Add(Unit u, std::size_t j) {
     if (u < 0x80) {
@@ -380,6 +407,54 @@ std::size_t Sources(Unit s, Unit (&out)[3]) {
     return 2;
   }
   return 1;
+}
+
+// Anchored is what FindAnchored found: the seed when `settled`, else the character start from
+// which the search goes on.
+struct Anchored {
+  bool settled = false;
+  std::optional<Seed> seed;
+  std::size_t resume = 0;
+};
+
+// FindAnchored looks from byte p (a character start) below `stop` for the first character start
+// where an opening stretch stands, when every stretch opens with one of `openers` (characters of
+// two bytes, the second not 0): it finds their bytes directly and takes a place where they stand
+// only if it starts a character. The byte after an ASCII byte starts a character, and from there
+// on the high bytes pair up. It returns what FindSeed returns (settled), or, once the places where
+// the bytes stand come too thick for this to pay, a character start from which to look on.
+Anchored FindAnchored(ByteView body, std::size_t p, std::size_t stop, const Openings& openings,
+                      const Unit* openers, std::size_t openerCount) {
+  // A stretch opens below stop, so its first two bytes end by stop + 1.
+  const ByteView window = body.substr(0, std::min(body.size(), stop + 1));
+  char patterns[3][2];
+  std::size_t next[3];  // where each opener's bytes stand next, from `known` on
+  for (std::size_t o = 0; o < openerCount; ++o) {
+    patterns[o][0] = static_cast<char>(openers[o] >> 8);
+    patterns[o][1] = static_cast<char>(openers[o] & 0xFF);
+    next[o] = window.find(ByteView(patterns[o], 2), p);
+  }
+  std::size_t known = p;  // a character start no later than any place still to look at
+  std::size_t places = 0;
+  while (true) {
+    std::size_t q = ByteView::npos;
+    for (std::size_t o = 0; o < openerCount; ++o) {
+      if (next[o] < known) next[o] = window.find(ByteView(patterns[o], 2), known);
+      q = std::min(q, next[o]);
+    }
+    if (q == ByteView::npos || q >= stop) return {true, std::nullopt, 0};
+    // Too many places to look at: the pass over every character costs less.
+    if (++places > 32 && (q - p) < 64 * places) return {false, std::nullopt, known};
+    std::size_t start = q;
+    while (start > known && static_cast<unsigned char>(body[start - 1]) >= 0x80) --start;
+    if ((q - start) % 2 == 0) {
+      std::size_t n;
+      if (const auto seed = openings.At(body, q, UnitAt(body, q, n))) return {true, seed, 0};
+      known = q + 2;
+    } else {
+      known = q + 1;  // q is the second byte of the character at q - 1
+    }
+  }
 }
 
 }  // namespace
@@ -500,6 +575,33 @@ std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_
   }
   if (p >= stop) return std::nullopt;
 
+  // A stretch that opens only with one of a few characters of two bytes (a sentence cut inside a
+  // character opens with one no character of the body begins with) is looked for by their bytes.
+  Unit openers[3];
+  std::size_t openerCount = 0;
+  bool fewWide = true;
+  for (std::size_t j = 0; j < seeds && fewWide; ++j) {
+    Unit sources[3];
+    const std::size_t count = Sources(s[j], sources);
+    for (std::size_t a = 0; a < count && fewWide; ++a) {
+      // A character of two bytes whose second byte is 0 is read like a lone first byte.
+      if (sources[a] < 0x80 || (sources[a] & 0xFF) == 0) {
+        fewWide = false;
+      } else if (std::find(openers, openers + openerCount, sources[a]) == openers + openerCount) {
+        if (openerCount == std::size(openers)) {
+          fewWide = false;
+        } else {
+          openers[openerCount++] = sources[a];
+        }
+      }
+    }
+  }
+  if (fewWide) {
+    const Anchored anchored = FindAnchored(body, p, stop, openings, openers, openerCount);
+    if (anchored.settled) return anchored.seed;
+    p = anchored.resume;
+  }
+
   // The pairs of bytes a character where a stretch opens may begin with: a character of two
   // bytes itself; an ASCII character with the first byte of the character after it, which stands
   // for the stretch's second one or opens a bracket pair the stretch passes over.
@@ -602,8 +704,9 @@ std::optional<ByteSpan> PlaceSentence(ByteView body, std::size_t from, Sentence&
     }();
     if (placed.BetterThan(best)) best = placed;
     // All of it stands, but for what the run wrote in: this is the place.
-    if (best.matched + sentence.WrittenIn() >= sentence.core &&
-        best.extra <= sentence.WrittenIn()) {
+    if ((best.matched >= sentence.core && best.extra == 0) ||  // so without counting
+        (best.matched + sentence.WrittenIn() >= sentence.core &&
+         best.extra <= sentence.WrittenIn())) {
       break;
     }
     if (4 * best.matched >= 3 * sentence.core) {

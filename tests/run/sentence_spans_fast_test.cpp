@@ -156,6 +156,39 @@ TEST(SentenceSpansFast, SameAsLiteralOnAnotherBody) {
   EXPECT_EQ(FirstDifference(prose, test::RunSentences(Crlf(test::EnglishProse(10, 20000).body))), "");
 }
 
+// Sentences that open with a character of two bytes only, some of them cut inside a character
+// (a sentence opening with the second byte of "”"), on bodies where those bytes also stand
+// across two characters: far from the sentence before, where they stand now and then and where
+// they stand at every other character.
+TEST(SentenceSpansFast, SameAsLiteralOnOpeningsOfTwoBytes) {
+  const char* const pieces[] = {
+      "\xA1\xB0", "\xA1\xB1", "\xB0\xA1", "\xB0\xC9", "\xB1\xB0", "the other words ",
+      "x", "\r\n", "\xA1\xB1\xB0\xA1", "a", "\xB1",
+  };
+  const char* const openings[] = {
+      "\xB0\xA1x", "\xB1x", "\xB0\xA1", "\xB1\xB0\xA1", "\xA1\xB0\xB0", "\xB1.", "\xB0\xC9a.",
+      "\xA1\xB1\xB0\xA1", "\xB1\xB0\xA1\xB1",
+  };
+  std::mt19937 rng(8);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<std::size_t> opening(0, std::size(openings) - 1);
+  for (int round = 0; round < 600; ++round) {
+    ByteText body;
+    // Now and then long runs of one piece, so that an opening's bytes stand at every other byte.
+    for (int k = 0; k < 20 + round % 200; ++k) {
+      const char* p = pieces[piece(rng)];
+      for (int times = rng() % 8 == 0 ? 40 : 1; times > 0; --times) body += p;
+    }
+    WorkTable table(3);
+    for (int row = 0; row < 1 + round % 6; ++row) {
+      table.AppendRow(openings[opening(rng)]);
+      table.SetCell(row, 2, std::to_string(row));
+    }
+    ASSERT_EQ(FirstDifference(body, table), "") << "round " << round << ", body: "
+                                                << test::Hex(body);
+  }
+}
+
 // Handmade tables: sequence numbers of every shape (far apart, negative, repeated, not numbers
 // at all), rows in any order, some empty; and a sentence whose last byte is a full stop that is
 // the second byte of a character, on a line that ends where the rest of it ends.
