@@ -166,7 +166,7 @@ TEST(SentenceSpansFast, SameAsLiteralOnOpeningsOfTwoBytes) {
       "x", "\r\n", "\xA1\xB1\xB0\xA1", "a", "\xB1",
   };
   const char* const openings[] = {
-      "\xB0\xA1x", "\xB1x", "\xB0\xA1", "\xB1\xB0\xA1", "\xA1\xB0\xB0", "\xB1.", "\xB0\xC9a.",
+      "\xB0\xA1x", "\xB1x", "\xB0\xA1", "\xB1\xB0\xA1", "\xA1\xB0\xB0", "\xB1.", "\xB0\xC9" "a.",
       "\xA1\xB1\xB0\xA1", "\xB1\xB0\xA1\xB1",
   };
   std::mt19937 rng(8);
