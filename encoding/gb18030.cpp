@@ -208,11 +208,7 @@ std::optional<std::string> DecodeOwnCharacters(std::string_view gb) {
     }
     const char32_t cp = i + 1 < n ? GbkLiteralCodePoint(p[i], p[i + 1]) : 0;
     if (cp == 0) return std::nullopt;
-    // The table's characters all lie between U+0800 and U+FFFF: three UTF-8 bytes.
-    if (cp < 0x800 || cp > 0xFFFF) return std::nullopt;
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    AppendUtf8(cp, out);
     i += 2;
   }
   return out;
@@ -309,20 +305,11 @@ class BmpCache {
   static constexpr std::uint8_t kUnknown = 0, kNoForm = 1;
 
   void Ask(std::uint32_t cp, CacheBlock& block, unsigned at) {
-    char in[3];
-    std::size_t inLeft;
-    if (cp < 0x800) {
-      in[0] = static_cast<char>(0xC0 | (cp >> 6));
-      in[1] = static_cast<char>(0x80 | (cp & 0x3F));
-      inLeft = 2;
-    } else {
-      in[0] = static_cast<char>(0xE0 | (cp >> 12));
-      in[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      in[2] = static_cast<char>(0x80 | (cp & 0x3F));
-      inLeft = 3;
-    }
+    std::string in;
+    AppendUtf8(cp, in);
+    std::size_t inLeft = in.size();
     char out[8];
-    char* inPtr = in;
+    char* inPtr = in.data();
     char* outPtr = out;
     std::size_t outLeft = sizeof out;
     iconv_t cd = ToGb18030().Reset();

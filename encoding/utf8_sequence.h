@@ -1,7 +1,9 @@
-// Telling well-formed UTF-8 sequences one at a time, for loops that walk UTF-8 text themselves.
+// Telling well-formed UTF-8 sequences one at a time, for loops that walk UTF-8 text themselves,
+// and writing one code point as UTF-8.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace sumvelo::encoding {
@@ -25,6 +27,25 @@ inline std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     return 3;
   }
   return Utf8SequenceLengthRare(text, at);
+}
+
+// AppendUtf8 appends code point `c` (at most U+10FFFF, not a surrogate) to `out` as UTF-8.
+inline void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 }  // namespace sumvelo::encoding

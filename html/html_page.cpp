@@ -1,5 +1,7 @@
 #include "html/html_page.h"
 
+#include "encoding/utf8_sequence.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -79,21 +81,7 @@ void Append(std::string& out, char32_t c) {
     case U'\'': out += "&#39;"; return;
     default: break;
   }
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  encoding::AppendUtf8(c, out);
 }
 
 // Escaped returns UTF-8 text with every character escaped and line breaks as <br>.
