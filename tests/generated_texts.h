@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/bytes.h"
+
 namespace sumvelo::test {
 
 struct GeneratedArticle {
@@ -45,18 +47,6 @@ class Random {
  private:
   std::uint64_t state_;
 };
-
-// UTF-8 characters of a text, one string each.
-inline std::vector<std::string> Characters(std::string_view utf8) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    out.emplace_back(utf8.substr(i, n));
-    i += n;
-  }
-  return out;
-}
 
 // Common characters of Chinese news text.
 constexpr std::string_view kHanzi =
@@ -99,7 +89,7 @@ constexpr std::string_view kEnglishWords[] = {
 inline GeneratedArticle ChineseProse(std::uint64_t seed, std::size_t bytes) {
   using namespace generated_detail;
   Random rng(seed);
-  const std::vector<std::string> hanzi = Characters(kHanzi);
+  const std::vector<std::string> hanzi = CodePoints(kHanzi);
   std::vector<std::string> words;
   for (int w = 0; w < 600; ++w) {
     std::string word;

@@ -14,6 +14,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/bytes.h"
 #include "tests/corpus_location.h"
+#include "tests/small_articles.h"
 
 namespace sumvelo {
 namespace {
@@ -26,15 +27,8 @@ using cli::Process;
 using cli::ReadFile;
 using json = nlohmann::ordered_json;
 
-const std::string kChinese =
-    "城市公园的改造工程昨天全面完工。\n"
-    "市民对城市公园的新设施十分满意，许多家庭在周末前来游玩。\n"
-    "城市公园今年新增了三处儿童乐园和一条环湖步道。\n"
-    "管理部门表示，城市公园明年还将增加更多的儿童乐园。\n";
-const std::string kEnglish =
-    "The river festival opened on Sunday with music along the river bank.\n"
-    "Thousands of visitors watched the river boats parade past the old bridge.\n"
-    "Organisers said the river festival drew record crowds this year.\n";
+using test::kChinese;
+using test::kEnglish;
 
 // A corpus file: its first line is the title, the whole file the body (as --title-file F F).
 struct CorpusFile {

@@ -18,6 +18,7 @@
 #include "cli/batch.h"
 #include "encoding/gb18030.h"
 #include "tests/cli/cli_process.h"
+#include "tests/small_articles.h"
 
 namespace sumvelo::cli {
 namespace {
@@ -32,15 +33,8 @@ using api::Request;
 using api::ResultJson;
 using api::SummarizeDocument;
 
-const std::string kChinese =
-    "城市公园的改造工程昨天全面完工。\n"
-    "市民对城市公园的新设施十分满意，许多家庭在周末前来游玩。\n"
-    "城市公园今年新增了三处儿童乐园和一条环湖步道。\n"
-    "管理部门表示，城市公园明年还将增加更多的儿童乐园。\n";
-const std::string kEnglish =
-    "The river festival opened on Sunday with music along the river bank.\n"
-    "Thousands of visitors watched the river boats parade past the old bridge.\n"
-    "Organisers said the river festival drew record crowds this year.\n";
+using test::kChinese;
+using test::kEnglish;
 
 std::string Line(const json& object) { return object.dump(); }
 
