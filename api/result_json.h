@@ -14,7 +14,8 @@ namespace sumvelo::api {
 //   {"title", "limit", "language", "summary", "keyword_line", "stats_line",
 //    "keywords": [{"term", "weight"}], "sentences": [{"text", "rank", "seq", "start", "end"}]}
 // with the result's texts, rows in the result's order; "start" and "end" are null for a sentence
-// without a span.
+// without a span. This object, dumped, is the literal form of what ResultJsonText writes
+// straight from the result; the programs use ResultJsonText, the tests compare the two.
 nlohmann::ordered_json ResultJson(const Result& result);
 nlohmann::ordered_json ResultJson(Result&& result);  // the same, with the texts moved in
 
