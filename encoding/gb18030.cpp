@@ -197,18 +197,23 @@ bool IsAscii(std::string_view text) {
 // nothing at the first character of any other kind. Output of English text then holds nothing
 // else, and is written without loading iconv's GB18030 module.
 std::optional<std::string> DecodeOwnCharacters(std::string_view gb) {
-  std::string out;
-  out.reserve(gb.size() + gb.size() / 2);
   const auto* p = reinterpret_cast<const unsigned char*>(gb.data());
   const std::size_t n = gb.size();
+  auto codePointAt = [&](std::size_t i) -> char32_t {
+    return i + 1 < n ? GbkLiteralCodePoint(p[i], p[i + 1]) : 0;
+  };
+  // Looked over first, so that Chinese text, which fails at once, costs no allocation.
+  for (std::size_t i = 0; i < n; i += p[i] < 0x80 ? 1 : 2) {
+    if (p[i] >= 0x80 && codePointAt(i) == 0) return std::nullopt;
+  }
+  std::string out;
+  out.reserve(n + n / 2);
   for (std::size_t i = 0; i < n;) {
     if (p[i] < 0x80) {
       out += static_cast<char>(p[i++]);
       continue;
     }
-    const char32_t cp = i + 1 < n ? GbkLiteralCodePoint(p[i], p[i + 1]) : 0;
-    if (cp == 0) return std::nullopt;
-    AppendUtf8(cp, out);
+    AppendUtf8(codePointAt(i), out);
     i += 2;
   }
   return out;
