@@ -160,6 +160,90 @@ void SortByOffset(std::vector<Edge>& edges) {
   }
 }
 
+// A span to turn into code points: its edges and its entry.
+struct Placed {
+  std::size_t start, end;
+  std::uint32_t entry;
+};
+
+// Apart tells whether the spans, in this order, rise without overlapping: each ends no later
+// than the next one starts.
+bool Apart(const std::vector<Placed>& placed) {
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    if (placed[k].end < placed[k].start) return false;
+    if (k + 1 < placed.size() && placed[k + 1].start < placed[k].end) return false;
+  }
+  return true;
+}
+
+// SortByStart puts the spans in the order of their starts, by counting them into as many buckets
+// as there are spans and sorting each bucket by insertion, and returns true; it returns false
+// with the order left open when a bucket holds too many for that (spans crowded together).
+bool SortByStart(std::vector<Placed>& placed) {
+  constexpr std::size_t kMostInBucket = 32;
+  std::size_t highest = 0;
+  for (const Placed& p : placed) highest = std::max(highest, p.start);
+  int shift = 0;
+  while ((highest >> shift) >= placed.size()) ++shift;
+  std::vector<std::uint32_t> first((highest >> shift) + 2, 0);
+  for (const Placed& p : placed) ++first[(p.start >> shift) + 1];
+  for (std::size_t k = 1; k < first.size(); ++k) {
+    if (first[k] > kMostInBucket) return false;
+    first[k] += first[k - 1];
+  }
+  std::vector<Placed> sorted(placed.size());
+  for (const Placed& p : placed) sorted[first[p.start >> shift]++] = p;
+  // Now first[b] is where bucket b ends; a bucket's spans are sorted among themselves.
+  for (std::size_t k = 1; k < sorted.size(); ++k) {
+    const Placed p = sorted[k];
+    std::size_t at = k;
+    while (at > 0 && sorted[at - 1].start > p.start) {
+      sorted[at] = sorted[at - 1];
+      --at;
+    }
+    sorted[at] = p;
+  }
+  placed.swap(sorted);
+  return true;
+}
+
+// EdgesInOrder returns the edges of the spans there are, in the order of their offsets (the order
+// among equal offsets left open). Spans that do not overlap, as SentenceSpans places them, are
+// put in order by their starts alone; others by all their edges.
+std::vector<Edge> EdgesInOrder(const std::vector<std::optional<ByteSpan>>& spans) {
+  std::vector<Placed> placed;
+  placed.reserve(spans.size());
+  for (std::size_t e = 0; e < spans.size(); ++e) {
+    if (spans[e]) placed.push_back({spans[e]->start, spans[e]->end, static_cast<std::uint32_t>(e)});
+  }
+  const bool inOrder = Apart(placed) || (SortByStart(placed) && Apart(placed));
+  std::vector<Edge> edges;
+  edges.reserve(2 * placed.size());
+  for (const Placed& p : placed) {
+    edges.push_back({p.start, p.entry, false});
+    edges.push_back({p.end, p.entry, true});
+  }
+  if (!inOrder) SortByOffset(edges);
+  return edges;
+}
+
+// FirstSpecial returns the first byte of `text` from `from` on that is a CR or a high byte, or the
+// end of the text.
+std::size_t FirstSpecial(ByteView text, std::size_t from) {
+  std::size_t at = from;
+  while (at + 16 <= text.size()) {
+    const std::uint64_t a = Load8(text.data() + at), b = Load8(text.data() + at + 8);
+    const std::uint64_t first = (a & kHighBits) | ByteMask(a, '\r');
+    const std::uint64_t second = (b & kHighBits) | ByteMask(b, '\r');
+    if ((first | second) != 0) return at + (first != 0 ? LeadingBytes(first) : 8 + LeadingBytes(second));
+    at += 16;
+  }
+  for (; at < text.size(); ++at) {
+    if (text[at] == '\r' || static_cast<unsigned char>(text[at]) >= 0x80) return at;
+  }
+  return text.size();
+}
+
 // BreakFinder finds the line breaks of a text in order, by its next CR and its next LF.
 class BreakFinder {
  public:
@@ -276,19 +360,7 @@ std::string LineBreaks(std::string_view text) {
 
 std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     ByteView body, std::string_view original, const std::vector<std::optional<ByteSpan>>& spans) {
-  std::vector<Edge> edges;
-  edges.reserve(2 * spans.size());
-  for (std::size_t e = 0; e < spans.size(); ++e) {
-    if (!spans[e]) continue;
-    edges.push_back({spans[e]->start, static_cast<std::uint32_t>(e), false});
-    edges.push_back({spans[e]->end, static_cast<std::uint32_t>(e), true});
-  }
-  // Spans placed in row order rise already.
-  if (!std::is_sorted(edges.begin(), edges.end(),
-                      [](const Edge& a, const Edge& b) { return a.offset < b.offset; })) {
-    SortByOffset(edges);
-  }
-
+  const std::vector<Edge> edges = EdgesInOrder(spans);
   std::vector<std::optional<CodePointSpan>> out(spans.size());
   long long counted = 0;       // code points wholly or partly before byte p
   bool inside = false;         // byte p is inside the code point counted last
@@ -301,30 +373,33 @@ std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     if (!span) span.emplace();
     (edge.end ? span->end : span->start) = at;
   };
-  std::size_t next = 0;  // the next edge to settle
+  std::size_t next = 0;     // the next edge to settle
+  std::size_t special = 0;  // no CR or high byte stands from p up to here
   for (std::size_t p = 0;;) {
     while (next < edges.size() && edges[next].offset <= p) settle(edges[next++]);
     if (next == edges.size() || p >= body.size()) break;
     if (!inside) {
-      // Up to the next edge up to eight bytes at a time: the ASCII characters before the first
-      // CR or high byte, or else the characters of two bytes before the first ASCII byte (all
-      // of two bytes, so none of four).
       const std::size_t limit = std::min(edges[next].offset, body.size());
-      while (p + 8 <= limit) {
-        const std::uint64_t word = Load8(body.data() + p);
-        const std::uint64_t high = word & kHighBits;
-        const std::size_t ascii = LeadingBytes(high | ByteMask(word, '\r'));
-        if (ascii > 0) {
-          counted += static_cast<long long>(ascii);
-          p += ascii;
-          continue;
-        }
-        const std::size_t pairs = LeadingBytes(~word & kHighBits) / 2;
-        if (pairs == 0) break;
-        counted += static_cast<long long>(pairs);
-        p += 2 * pairs;
+      // Up to the next edge or the next CR or high byte at once: ASCII characters.
+      if (special < p) special = FirstSpecial(body, p);
+      if (p < special) {
+        const std::size_t to = std::min(limit, special);
+        counted += static_cast<long long>(to - p);
+        p = to;
+        continue;
       }
-      if (p == limit) continue;
+      // Up to the next edge or ASCII byte eight bytes at a time while eight are left in the
+      // body: characters of two bytes (all of them high, so none of four).
+      std::size_t pairs = 0;
+      while (p < limit && p + 8 <= body.size()) {
+        const std::size_t more =
+            std::min(LeadingBytes(~Load8(body.data() + p) & kHighBits), limit - p) / 2;
+        pairs += more;
+        p += 2 * more;
+        if (more < 4) break;
+      }
+      counted += static_cast<long long>(pairs);
+      if (pairs > 0) continue;
     }
     std::size_t n;
     const Unit u = UnitAt(body, p, n);

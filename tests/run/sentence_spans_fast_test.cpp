@@ -5,6 +5,7 @@
 // spans with edges anywhere. A difference shows the smallest body found that still has one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -262,6 +263,37 @@ TEST(ToCallerSpansFast, SameAsLiteralForAnySpans) {
       EXPECT_EQ(ToCallerSpans(body, original, spans), literal) << original << " round " << round;
       EXPECT_EQ(ToCallerSpans(body, breaks, spans), literal) << original << " round " << round;
     }
+  }
+}
+
+// Spans that do not overlap, as a run places them, in shuffled rows: the edges are put in order by
+// the spans' starts, many to a bucket where spans stand close together, and some spans empty.
+TEST(ToCallerSpansFast, SameAsLiteralForShuffledSpansApart) {
+  std::mt19937 rng(11);
+  const std::string original =
+      "一二三\r\nshort. Words and more words, 𠮷 here.\n\n四五六七，八九十。ABC\rdef ghi jkl";
+  std::string repeated;
+  for (int k = 0; k < 40; ++k) repeated += original;
+  std::string crlf;
+  for (std::size_t i = 0; i < repeated.size(); ++i) {
+    const char c = repeated[i];
+    if (c == '\r' && i + 1 < repeated.size() && repeated[i + 1] == '\n') continue;
+    crlf += c == '\r' || c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  const ByteText body = Zh(crlf);
+  for (int round = 0; round < 60; ++round) {
+    // Cut points rising through the body (some equal: empty spans), every other stretch a span.
+    std::vector<std::size_t> cuts;
+    const std::size_t most = round % 3 == 0 ? 3 : 40;
+    for (std::size_t at = 0; at < body.size(); at += rng() % most) cuts.push_back(at);
+    std::vector<std::optional<ByteSpan>> spans;
+    for (std::size_t k = 0; k + 1 < cuts.size(); k += 2) {
+      spans.push_back(ByteSpan{cuts[k], cuts[k + 1]});
+      if (rng() % 7 == 0) spans.push_back(std::nullopt);
+    }
+    if (round % 2 == 1) std::shuffle(spans.begin(), spans.end(), rng);
+    EXPECT_EQ(ToCallerSpans(body, repeated, spans), ToCallerSpansLiteral(body, repeated, spans))
+        << "round " << round;
   }
 }
 
