@@ -54,6 +54,24 @@ std::size_t LastCharacterBytes(ByteView text) {
   return highRun % 2 == 0 ? 2 : 1;
 }
 
+// StandsAt returns the length of the span of `text` (not empty) where `rest` of the body begins:
+// the whole text when the body goes on as it does, or all but its closing stop when that was
+// written in for the line break (or the body's end) where the rest of it stands; 0 otherwise.
+std::size_t StandsAt(ByteView rest, ByteView text) {
+  // Both spans begin with the text's first byte.
+  if (rest.empty() || rest[0] != text[0]) return 0;
+  if (rest.starts_with(text)) return text.size();
+  static const ByteText kFullStop = Gbk("。");
+  const std::size_t last = LastCharacterBytes(text);
+  if (!text.ends_with(last == 1 ? ByteView(".") : ByteView(kFullStop))) return 0;
+  const std::size_t coreBytes = text.size() - last;
+  if (rest.starts_with(text.substr(0, coreBytes)) &&
+      (coreBytes == rest.size() || rest[coreBytes] == '\r')) {
+    return coreBytes;
+  }
+  return 0;
+}
+
 // NextAsItStands returns the span of `text` (not empty) when it stands in the body as it is, or
 // as it is but for a closing stop written in for the line break where it ends, right after
 // `from` past nothing but line breaks and spaces: what the search for its opening and the
@@ -80,19 +98,101 @@ std::optional<ByteSpan> NextAsItStands(ByteView body, std::size_t from, ByteView
     ++at;
   }
   if (at >= stop) return std::nullopt;
-  const ByteView rest = body.substr(at);
-  if (rest.starts_with(text)) return ByteSpan{at, at + text.size()};
-  if (!text.ends_with('.') && !text.ends_with(kFullStop)) return std::nullopt;
-  const std::size_t last = LastCharacterBytes(text);
-  if (text.ends_with(last == 1 ? ByteView(".") : ByteView(kFullStop))) {
-    const std::size_t coreBytes = text.size() - last;
-    if (rest.starts_with(text.substr(0, coreBytes)) &&
-        (coreBytes == rest.size() || rest[coreBytes] == '\r')) {
-      return ByteSpan{at, at + coreBytes};
-    }
-  }
+  if (const std::size_t bytes = StandsAt(body.substr(at), text)) return ByteSpan{at, at + bytes};
   return std::nullopt;
 }
+
+// GapWalk looks for the first place after the span before where an opening stretch of a sentence
+// stands, as the seed search does, for a sentence that opens with kOpeningUnits ASCII characters
+// (so no character of two bytes stands for one a stretch opens with): through the gap of a few
+// characters before it (a line break, a lead-in the run cut), by a table of the ASCII characters
+// the stretches open with and of those their second characters stand for.
+class GapWalk {
+ public:
+  // How far it looks.
+  static constexpr std::size_t kGapBytes = 64;
+
+  // Applies tells whether Walk can look for `text`.
+  static bool Applies(ByteView text) {
+    if (text.size() < Sentence::kOpeningUnits) return false;
+    for (std::size_t k = 0; k < Sentence::kOpeningUnits; ++k) {
+      if (static_cast<unsigned char>(text[k]) >= 0x80) return false;
+    }
+    return true;
+  }
+
+  // What Walk found: the span when the sentence stands as it is where it opens first; else,
+  // when `first` is set, the first seed from `from` (nothing when there is none before the
+  // body's end); else no stretch opens from `from` below `resume`.
+  struct Found {
+    std::optional<ByteSpan> span;
+    std::optional<std::optional<Seed>> first;
+    std::size_t resume = 0;
+  };
+
+  // Walk looks from byte `from` (a character start) for `text` (Applies), decoding `sentence`
+  // from it only where a stretch may stand and the text does not.
+  Found Walk(ByteView body, std::size_t from, ByteView text, Sentence& sentence) {
+    static_assert(Sentence::kOpeningUnits >= spans::kSeedCount + spans::kSeedUnits - 1);
+    for (std::size_t j = 0; j < spans::kSeedCount; ++j) Mark(text[j], j);
+    const std::size_t end = std::min(body.size(), from + kGapBytes);
+    Found found;
+    bool decoded = false;
+    std::size_t p = from;
+    while (p < end) {
+      const auto c = static_cast<unsigned char>(body[p]);
+      if (c >= 0x80) {
+        p += p + 1 < body.size() ? 2 : 1;  // no stretch opens with a character of two bytes
+        continue;
+      }
+      if (opens_[c] != 0 && SecondMayStand(body, p + 1, text, opens_[c])) {
+        if (const std::size_t bytes = StandsAt(body.substr(p), text)) {
+          found.span = ByteSpan{p, p + bytes};
+          break;
+        }
+        if (!decoded) sentence.AssignOpening(text);
+        decoded = true;
+        if (const auto seed = spans::SeedAt(body, p, sentence, opens_[c])) {
+          found.first = seed;
+          break;
+        }
+      }
+      ++p;
+    }
+    if (!found.span && !found.first) {
+      if (p >= body.size()) found.first.emplace();
+      found.resume = p;
+    }
+    for (std::size_t j = 0; j < spans::kSeedCount; ++j) opens_[static_cast<unsigned char>(text[j])] = 0;
+    opens_[','] = opens_[':'] = 0;
+    return found;
+  }
+
+ private:
+  // Mark notes that stretch j opens with ASCII character `c` (or one it stands for).
+  void Mark(char c, std::size_t j) {
+    const auto bit = static_cast<std::uint8_t>(1u << j);
+    opens_[static_cast<unsigned char>(c)] |= bit;
+    if (c == '.') opens_[','] |= bit;
+    if (c == ',') opens_[':'] |= bit;
+  }
+
+  // SecondMayStand is false when none of the stretches `which` (bit j for text[j..]) can stand
+  // with its second character at byte `second`: an ASCII byte there that none of them has there
+  // (nor stands for) and that opens no bracket pair.
+  static bool SecondMayStand(ByteView body, std::size_t second, ByteView text, unsigned which) {
+    if (second >= body.size()) return true;
+    const auto b = static_cast<unsigned char>(body[second]);
+    if (b >= 0x80 || b == '(') return true;
+    for (; which != 0; which &= which - 1) {
+      const char s = text[static_cast<std::size_t>(std::countr_zero(which)) + 1];
+      if (s == b || (s == '.' && b == ',') || (s == ',' && b == ':')) return true;
+    }
+    return false;
+  }
+
+  std::array<std::uint8_t, 0x80> opens_{};  // for an ASCII character, bit j when text[j..] may open with it
+};
 
 // SequenceNumber returns what TextToInteger returns for `cell`: a plain run of up to nine ASCII
 // digits, as a run numbers its sentences, is read here.
@@ -277,9 +377,9 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
   SortBySequence(order);
 
   std::size_t from = 0;  // the end of the span before
-  static const ByteText kFullStop = Gbk("。");
   Sentence sentence;
   SeedSearch search;
+  GapWalk gaps;
   spans::LineBuffers buffers;
   for (const auto& [seq, row, text] : order) {
     std::optional<ByteSpan>& span = spans[static_cast<std::size_t>(row)];
@@ -289,8 +389,21 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
       from = span->end;
       continue;
     }
-    // Most others stand in the body as they are where their opening is first found: then
-    // only their opening is decoded.
+    // Most others stand in the body as they are where their opening is first found, a few
+    // characters on: then only their opening is decoded, and one of ASCII characters only
+    // where a stretch of it may stand.
+    std::size_t scan = from;  // no opening stretch stands from `from` below here
+    std::optional<std::optional<Seed>> first;
+    if (GapWalk::Applies(text)) {
+      const GapWalk::Found found = gaps.Walk(body, from, text, sentence);
+      if (found.span) {
+        span = found.span;
+        from = span->end;
+        continue;
+      }
+      first = found.first;
+      scan = found.resume;
+    }
     sentence.AssignOpening(text);
     if (sentence.core == 0) {
       span = PlaceStop(body, from, sentence.units[0]);
@@ -298,23 +411,12 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
       continue;
     }
     const std::size_t stop = from + std::min(spans::kSeedScanBytes, body.size() - from);
-    const std::optional<Seed> seed = search.Find(body, from, stop, sentence, spans::kSeedCount);
+    if (!first) first = search.Find(body, scan, stop, sentence, spans::kSeedCount);
+    const std::optional<Seed> seed = *first;
     if (seed && seed->opens == 0) {
       // As it stands, or as it stands but for a closing stop written in for the line break
       // where it ends.
-      const ByteView rest = body.substr(seed->at);
-      std::size_t bytes = 0;
-      if (rest.starts_with(text)) {
-        bytes = text.size();
-      } else if (const std::size_t last = LastCharacterBytes(text);
-                 text.ends_with(last == 1 ? ByteView(".") : kFullStop)) {
-        const std::size_t coreBytes = text.size() - last;
-        if (rest.starts_with(text.substr(0, coreBytes)) &&
-            (coreBytes == rest.size() || rest[coreBytes] == '\r')) {
-          bytes = coreBytes;
-        }
-      }
-      if (bytes != 0) {
+      if (const std::size_t bytes = StandsAt(body.substr(seed->at), text); bytes != 0) {
         span = ByteSpan{seed->at, seed->at + bytes};
         from = span->end;
         continue;

@@ -264,6 +264,16 @@ bool AgreeAt(ByteView body, std::size_t p, const std::vector<Unit>& s, std::size
   return true;
 }
 
+// SecondMayAgree is false when the stretch s[j..j+len) cannot stand with its second character at
+// byte `second`: an ASCII byte there that it does not stand for and that opens no bracket pair
+// (AgreeAt settles every other case).
+inline bool SecondMayAgree(ByteView body, std::size_t second, const std::vector<Unit>& s,
+                           std::size_t j, std::size_t len) {
+  if (len < 2 || second >= body.size()) return true;
+  const auto b = static_cast<unsigned char>(body[second]);
+  return b >= 0x80 || b == '(' || Same(s[j + 1], b);
+}
+
 // Placement is a sentence placed on the body.
 struct Placement {
   std::size_t matched = 0;  // sentence characters found
@@ -363,13 +373,8 @@ class Openings {
   }
 
  private:
-  // SecondAgrees is false when the stretch s[j..] cannot stand with its second character at byte
-  // `second`: an ASCII byte there that it does not stand for and that opens no bracket pair
-  // (AgreeAt settles every other case).
   bool SecondAgrees(ByteView body, std::size_t second, std::size_t j) const {
-    if (len_ < 2 || second >= body.size()) return true;
-    const auto b = static_cast<unsigned char>(body[second]);
-    return b >= 0x80 || b == '(' || Same(s_[j + 1], b);
+    return SecondMayAgree(body, second, s_, j, len_);
   }
 
   static std::uint64_t Bit(Unit u) { return std::uint64_t{1} << ((u ^ (u >> 8)) & 63); }
@@ -550,6 +555,21 @@ std::optional<Seed> FindSeed(ByteView body, std::size_t from, std::size_t stop,
   return std::nullopt;
 }
 
+std::optional<Seed> SeedAt(ByteView body, std::size_t p, const Sentence& sentence,
+                           unsigned which) {
+  static_assert(kSeedCount <= 8);
+  const std::vector<Unit>& s = sentence.units;
+  std::size_t n;
+  const Unit u = UnitAt(body, p, n);
+  for (which &= (1u << kSeedCount) - 1; which != 0; which &= which - 1) {
+    const auto j = static_cast<std::size_t>(std::countr_zero(which));
+    if (Same(s[j], u) && SecondMayAgree(body, p + n, s, j, kSeedUnits) &&
+        AgreeAt(body, p, s, j, kSeedUnits)) {
+      return Seed{p, j};
+    }
+  }
+  return std::nullopt;
+}
 
 void SeedSearch::Mark(std::uint16_t pair) {
   // Stored as MarkedAt reads two bytes from memory.

@@ -83,6 +83,14 @@ struct Seed {
 std::optional<Seed> FindSeed(ByteView body, std::size_t from, std::size_t stop,
                              const Sentence& sentence, std::size_t seedCount);
 
+// SeedAt returns what FindSeed returns with kSeedCount seeds when it looks at the character start
+// `p` alone (from p below the end of that character), for a sentence of at least kSeedCount +
+// kSeedUnits - 1 characters that must stand: the opening stretch of the lowest `opens` that
+// stands there, or nothing. It looks only at the stretches s[j..] of `which` (bit j), which must
+// hold every stretch whose first character stands for the one at p.
+std::optional<Seed> SeedAt(ByteView body, std::size_t p, const Sentence& sentence,
+                           unsigned which);
+
 // SeedSearch returns what FindSeed returns. It looks at the first few characters one by one, as
 // FindSeed does; past those it passes over the characters where no opening stretch can begin
 // eight bytes at a time, by a table of the pairs of bytes such a character may begin with. One

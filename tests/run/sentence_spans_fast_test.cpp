@@ -145,6 +145,40 @@ TEST(SentenceSpansFast, SameAsLiteralOnTablesCutFromTheBody) {
   }
 }
 
+// English sentences cut from their body with lead-ins left out between them, so that each opens a
+// few characters after the one before, past words, marks and bracket remarks where one of its
+// opening stretches may stand first: its opening words repeated, a "," of the sentence standing
+// for a ":" of the body or a "." for a ",", a bracket remark after the first character.
+TEST(SentenceSpansFast, SameAsLiteralOnEnglishLeadIns) {
+  const char* const pieces[] = {
+      "the tide ", "the tide, ", "tide: ", "and ", "And so ", "(a remark) ", "he said, ",
+      "Yes, he ", "he: ", ":he ", ", he ", "\n", " ", ". ", "it is ", "t(o) ", "t:he ",
+      "the tide turned ", "so the tide, ", "yes: he ",
+  };
+  std::mt19937 rng(47);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> body;
+    for (int k = 0; k < 6 + round % 40; ++k) body.push_back(pieces[pick(rng)]);
+    WorkTable table(3);
+    for (std::size_t k = rng() % 2; k < body.size();) {
+      const std::size_t take = 2 + rng() % 4;
+      std::string sentence;
+      for (std::size_t t = k; t < std::min(body.size(), k + take); ++t) sentence += body[t];
+      k += take + rng() % 3;  // a lead-in of up to two pieces left out
+      if (rng() % 3 == 0) std::replace(sentence.begin(), sentence.end(), ':', ',');
+      if (rng() % 4 == 0) std::replace(sentence.begin(), sentence.end(), ',', '.');
+      if (rng() % 2 == 0) sentence += ".";
+      std::erase(sentence, '\n');
+      table.AppendRow(Zh(sentence));
+      table.SetCell(table.RowCount() - 1, 2, std::to_string(table.RowCount()));
+    }
+    std::string all;
+    for (const std::string& piece : body) all += piece;
+    ASSERT_EQ(FirstDifference(Crlf(all), table), "") << "round " << round << ", body: " << all;
+  }
+}
+
 // A table placed on a body it does not come from: most sentences stand nowhere or in part, so
 // every search runs its course.
 TEST(SentenceSpansFast, SameAsLiteralOnAnotherBody) {
