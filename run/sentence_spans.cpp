@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "run/span_alignment.h"
 #include "state/workspace.h"
@@ -84,17 +87,28 @@ std::size_t StandsAt(ByteView rest, ByteView text) {
 std::optional<ByteSpan> NextAsItStands(ByteView body, std::size_t from, ByteView text) {
   static const ByteText kFullStop = Gbk("。");
   if (text == "." || text == kFullStop) return std::nullopt;
-  const ByteView head = text.substr(0, 2 * spans::kSeedCount);
-  if (head.find('\r') != ByteView::npos) return std::nullopt;
+  // The first 2 * kSeedCount bytes, eight at a time (zeros past the text's end).
+  static_assert(2 * spans::kSeedCount == 16);
+  std::uint64_t head[2] = {0, 0};
+  if (text.size() >= 16) {
+    std::memcpy(head, text.data(), 16);
+  } else {
+    char bytes[16] = {};
+    std::copy(text.begin(), text.end(), bytes);
+    std::memcpy(head, bytes, 16);
+  }
+  auto holds = [&head](unsigned char c) { return (ByteMask(head[0], c) | ByteMask(head[1], c)) != 0; };
+  if (holds('\r')) return std::nullopt;
   // A lone first byte only matters among the characters an opening stretch compares.
   if (text.size() <= 2 * spans::kSeedUnits && static_cast<unsigned char>(text.back()) >= 0x80 &&
       LastCharacterBytes(text) == 1) {
     return std::nullopt;
   }
+  const bool passLineFeeds = !holds('\n'), passSpaces = !holds(' ');
   const std::size_t stop = from + std::min(spans::kSeedScanBytes, body.size() - from);
   std::size_t at = from;
-  while (at < stop && (body[at] == '\r' || body[at] == '\n' || body[at] == ' ') &&
-         head.find(body[at]) == ByteView::npos) {
+  while (at < stop && ((body[at] == '\r') || (body[at] == '\n' && passLineFeeds) ||
+                       (body[at] == ' ' && passSpaces))) {
     ++at;
   }
   if (at >= stop) return std::nullopt;
@@ -307,37 +321,27 @@ bool SortByStart(std::vector<Placed>& placed) {
   return true;
 }
 
-// EdgesInOrder returns the edges of the spans there are, in the order of their offsets (the order
-// among equal offsets left open). Spans that do not overlap, as SentenceSpans places them, are
-// put in order by their starts alone; others by all their edges.
-std::vector<Edge> EdgesInOrder(const std::vector<std::optional<ByteSpan>>& spans) {
-  std::vector<Placed> placed;
-  placed.reserve(spans.size());
-  for (std::size_t e = 0; e < spans.size(); ++e) {
-    if (spans[e]) placed.push_back({spans[e]->start, spans[e]->end, static_cast<std::uint32_t>(e)});
-  }
-  const bool inOrder = Apart(placed) || (SortByStart(placed) && Apart(placed));
-  std::vector<Edge> edges;
-  edges.reserve(2 * placed.size());
-  for (const Placed& p : placed) {
-    edges.push_back({p.start, p.entry, false});
-    edges.push_back({p.end, p.entry, true});
-  }
-  if (!inOrder) SortByOffset(edges);
-  return edges;
-}
-
 // FirstSpecial returns the first byte of `text` from `from` on that is a CR or a high byte, or the
 // end of the text.
 std::size_t FirstSpecial(ByteView text, std::size_t from) {
   std::size_t at = from;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the high bit of each byte, or of a CR's comparison mask.
+  const __m128i cr = _mm_set1_epi8('\r');
   while (at + 16 <= text.size()) {
-    const std::uint64_t a = Load8(text.data() + at), b = Load8(text.data() + at + 8);
-    const std::uint64_t first = (a & kHighBits) | ByteMask(a, '\r');
-    const std::uint64_t second = (b & kHighBits) | ByteMask(b, '\r');
-    if ((first | second) != 0) return at + (first != 0 ? LeadingBytes(first) : 8 + LeadingBytes(second));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const int special = _mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, cr)));
+    if (special != 0) return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(special)));
     at += 16;
   }
+#else
+  while (at + 8 <= text.size()) {
+    const std::uint64_t word = Load8(text.data() + at);
+    const std::uint64_t special = (word & kHighBits) | ByteMask(word, '\r');
+    if (special != 0) return at + LeadingBytes(special);
+    at += 8;
+  }
+#endif
   for (; at < text.size(); ++at) {
     if (text[at] == '\r' || static_cast<unsigned char>(text[at]) >= 0x80) return at;
   }
@@ -359,6 +363,105 @@ class BreakFinder {
  private:
   std::string_view text_;
   std::size_t cr_, lf_;
+};
+
+// CodePointCounter counts the code points of the caller's text before a byte of the engine body,
+// for bytes in rising order (see ToCallerSpans).
+class CodePointCounter {
+ public:
+  CodePointCounter(ByteView body, std::string_view original)
+      : body_(body), original_(original), breaks_(original) {}
+
+  // AdvanceTo moves on, a character at a time, to the first character boundary at or after
+  // byte `to` (never back), or to the end of the body.
+  void AdvanceTo(std::size_t to) {
+    const std::size_t limit = std::min(to, body_.size());
+    while (p_ < limit) {
+      if (inside_) {
+        Step();
+        continue;
+      }
+      // Up to the edge or the next CR or high byte at once: ASCII characters.
+      if (special_ < p_) special_ = FirstSpecial(body_, p_);
+      if (special_ >= limit) {
+        counted_ += static_cast<long long>(limit - p_);
+        p_ = limit;
+        return;
+      }
+      counted_ += static_cast<long long>(special_ - p_);
+      p_ = special_;
+      // A CR LF before the edge where the original's next line break stands: one line break.
+      if (body_[p_] == '\r') {
+        if (p_ + 2 <= limit && body_[p_ + 1] == '\n' && originalAt_ < original_.size()) {
+          const char c = original_[originalAt_];
+          const bool crlf = c == '\r' && originalAt_ + 1 < original_.size() &&
+                            original_[originalAt_ + 1] == '\n';
+          if (crlf || c == '\r' || c == '\n') {
+            counted_ += crlf ? 2 : 1;
+            originalAt_ += crlf ? 2 : 1;
+            p_ += 2;
+            continue;
+          }
+        }
+        Step();
+        continue;
+      }
+      // Up to the edge or ASCII byte eight bytes at a time while eight are left in the body:
+      // characters of two bytes (all of them high, so none of four).
+      std::size_t pairs = 0;
+      while (p_ < limit && p_ + 8 <= body_.size()) {
+        const std::size_t more =
+            std::min(LeadingBytes(~Load8(body_.data() + p_) & kHighBits), limit - p_) / 2;
+        pairs += more;
+        p_ += 2 * more;
+        if (more < 4) break;
+      }
+      counted_ += static_cast<long long>(pairs);
+      if (pairs == 0) Step();
+    }
+  }
+
+  // Counted returns the code points wholly or partly before the byte reached.
+  long long Counted() const { return counted_; }
+  // Inside tells whether the byte reached is inside the code point counted last.
+  bool Inside() const { return inside_; }
+
+ private:
+  // Step moves past one character of the body.
+  void Step() {
+    std::size_t n;
+    const Unit u = UnitAt(body_, p_, n);
+    if (inside_) {
+      inside_ = false;  // the second half of a four-byte character, or the LF of one line break
+    } else if (u == '\r' && p_ + 1 < body_.size() && body_[p_ + 1] == '\n') {
+      // One line break of the original: CR LF counts two code points, LF or a lone CR one (then
+      // the engine's LF is inside it).
+      // The original's next break, found at once where only breaks are passed (LineBreaks).
+      const bool breakHere = originalAt_ < original_.size() &&
+                             (original_[originalAt_] == '\r' || original_[originalAt_] == '\n');
+      const std::size_t at = breakHere ? originalAt_ : breaks_.Next(originalAt_);
+      const bool crlf = at == std::string_view::npos ||
+                        (original_[at] == '\r' && at + 1 < original_.size() &&
+                         original_[at + 1] == '\n');
+      originalAt_ = at == std::string_view::npos ? original_.size() : at + (crlf ? 2 : 1);
+      ++counted_;
+      inside_ = !crlf;
+    } else {
+      ++counted_;
+      const auto second = static_cast<unsigned char>(u & 0xFF);
+      inside_ = u >= 0x8100 && second >= 0x30 && second <= 0x39;  // a four-byte character
+    }
+    p_ += n;
+  }
+
+  ByteView body_;
+  std::string_view original_;
+  BreakFinder breaks_;
+  std::size_t p_ = 0;
+  long long counted_ = 0;
+  bool inside_ = false;
+  std::size_t special_ = 0;     // no CR or high byte stands from p_ up to here
+  std::size_t originalAt_ = 0;  // where to look for the original's next line break
 };
 
 }  // namespace
@@ -462,73 +565,39 @@ std::string LineBreaks(std::string_view text) {
 
 std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     ByteView body, std::string_view original, const std::vector<std::optional<ByteSpan>>& spans) {
-  const std::vector<Edge> edges = EdgesInOrder(spans);
-  std::vector<std::optional<CodePointSpan>> out(spans.size());
-  long long counted = 0;       // code points wholly or partly before byte p
-  bool inside = false;         // byte p is inside the code point counted last
-  std::size_t originalAt = 0;  // where to look for the original's next line break
-  BreakFinder breaks(original);
-  auto settle = [&](const Edge& edge) {
-    // A start inside a code point moves to its beginning; an end inside one, to its end.
-    const long long at = inside && !edge.end ? counted - 1 : counted;
-    std::optional<CodePointSpan>& span = out[edge.entry];
-    if (!span) span.emplace();
-    (edge.end ? span->end : span->start) = at;
-  };
-  std::size_t next = 0;     // the next edge to settle
-  std::size_t special = 0;  // no CR or high byte stands from p up to here
-  for (std::size_t p = 0;;) {
-    while (next < edges.size() && edges[next].offset <= p) settle(edges[next++]);
-    if (next == edges.size() || p >= body.size()) break;
-    if (!inside) {
-      const std::size_t limit = std::min(edges[next].offset, body.size());
-      // Up to the next edge or the next CR or high byte at once: ASCII characters.
-      if (special < p) special = FirstSpecial(body, p);
-      if (p < special) {
-        const std::size_t to = std::min(limit, special);
-        counted += static_cast<long long>(to - p);
-        p = to;
-        continue;
-      }
-      // Up to the next edge or ASCII byte eight bytes at a time while eight are left in the
-      // body: characters of two bytes (all of them high, so none of four).
-      std::size_t pairs = 0;
-      while (p < limit && p + 8 <= body.size()) {
-        const std::size_t more =
-            std::min(LeadingBytes(~Load8(body.data() + p) & kHighBits), limit - p) / 2;
-        pairs += more;
-        p += 2 * more;
-        if (more < 4) break;
-      }
-      counted += static_cast<long long>(pairs);
-      if (pairs > 0) continue;
-    }
-    std::size_t n;
-    const Unit u = UnitAt(body, p, n);
-    if (inside) {
-      inside = false;  // the second half of a four-byte character, or the LF of one line break
-    } else if (u == '\r' && p + 1 < body.size() && body[p + 1] == '\n') {
-      // One line break of the original: CR LF counts two code points, LF or a lone CR one (then
-      // the engine's LF is inside it).
-      // The original's next break, found at once where only breaks are passed (LineBreaks).
-      const bool breakHere = originalAt < original.size() &&
-                             (original[originalAt] == '\r' || original[originalAt] == '\n');
-      const std::size_t at = breakHere ? originalAt : breaks.Next(originalAt);
-      const bool crlf = at == std::string_view::npos ||
-                        (original[at] == '\r' && at + 1 < original.size() &&
-                         original[at + 1] == '\n');
-      originalAt = at == std::string_view::npos ? original.size() : at + (crlf ? 2 : 1);
-      ++counted;
-      inside = !crlf;
-    } else {
-      ++counted;
-      const auto second = static_cast<unsigned char>(u & 0xFF);
-      inside = u >= 0x8100 && second >= 0x30 && second <= 0x39;  // a four-byte character
-    }
-    p += n;
+  std::vector<Placed> placed;
+  placed.reserve(spans.size());
+  for (std::size_t e = 0; e < spans.size(); ++e) {
+    if (spans[e]) placed.push_back({spans[e]->start, spans[e]->end, static_cast<std::uint32_t>(e)});
   }
-  // Edges past the end of the body (spans that do not belong to it) settle at its end.
-  while (next < edges.size()) settle(edges[next++]);
+  std::vector<std::optional<CodePointSpan>> out(spans.size());
+  CodePointCounter counter(body, original);
+  // The edges are settled in the order of their offsets (in any order among equal ones). Edges
+  // past the end of the body (spans that do not belong to it) settle at its end.
+  auto settle = [&](std::size_t offset, std::uint32_t entry, bool end) {
+    counter.AdvanceTo(offset);
+    // A start inside a code point moves to its beginning; an end inside one, to its end.
+    const long long at = counter.Inside() && !end ? counter.Counted() - 1 : counter.Counted();
+    std::optional<CodePointSpan>& span = out[entry];
+    if (!span) span.emplace();
+    (end ? span->end : span->start) = at;
+  };
+  // Spans that do not overlap, as SentenceSpans places them, are put in order by their starts.
+  if (Apart(placed) || (SortByStart(placed) && Apart(placed))) {
+    for (const Placed& p : placed) {
+      settle(p.start, p.entry, false);
+      settle(p.end, p.entry, true);
+    }
+    return out;
+  }
+  std::vector<Edge> edges;
+  edges.reserve(2 * placed.size());
+  for (const Placed& p : placed) {
+    edges.push_back({p.start, p.entry, false});
+    edges.push_back({p.end, p.entry, true});
+  }
+  SortByOffset(edges);
+  for (const Edge& edge : edges) settle(edge.offset, edge.entry, edge.end);
   return out;
 }
 
