@@ -127,31 +127,51 @@ bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& 
   const std::size_t full = std::min(kAgreeUnits, m - i);
   // Far from the end, as many agree at every place.
   if (shortened && m - i >= kAgreeUnits + kMaxSentenceSkip) return false;
+  // The places in the order they are looked at: d = ds + db characters passed over in all, from
+  // 1 up, and for each d, ds sentence characters from 0 up; at most kMaxSentenceSkip of the
+  // sentence's and kMaxBodySkip of the body's. Place (ds, db) is bit (d - 1) * kSteps + ds.
+  constexpr std::size_t kSteps = kMaxSentenceSkip + 1;
+  static_assert((kMaxSentenceSkip + kMaxBodySkip) * kSteps <= 64);
   // The body characters a place may open with, read once: b[k + db] for db below `have`.
-  constexpr std::size_t kWindow = kMaxSentenceSkip + kMaxBodySkip + 1;
+  constexpr std::size_t kWindow = kMaxBodySkip + 1;
   Unit window[kWindow];
   std::size_t have = 0;
   while (have < kWindow && b.Has(k + have)) {
     window[have] = b[k + have];
     ++have;
   }
-  for (std::size_t d = 1; d <= kMaxSentenceSkip + kMaxBodySkip; ++d) {
-    // Past kMaxBodySkip body characters only by passing over sentence characters as well.
-    const std::size_t fewest = d > kMaxBodySkip ? d - kMaxBodySkip : 0;
-    for (std::size_t ds = fewest; ds <= std::min(d, kMaxSentenceSkip) && i + ds < m; ++ds) {
-      const std::size_t db = d - ds;
-      const std::size_t len = std::min(kAgreeUnits, m - i - ds);
-      if (len < full && !shortened) break;  // and fewer still for a larger ds
-      if (len == full && shortened) continue;  // found nowhere before
-      // What Agree tells, its first character taken from the window.
-      if (i + ds < core && (db >= have || !Same(s[i + ds], window[db]) ||
-                            !AgreeFrom(s, core, i + ds, b, k + db, len, 1))) {
-        continue;
-      }
-      i += ds;
-      k += db;
-      return true;
+  std::uint64_t places = 0;
+  for (std::size_t ds = 0; ds <= kMaxSentenceSkip && i + ds < m; ++ds) {
+    const std::size_t len = std::min(kAgreeUnits, m - i - ds);
+    // Fewer agree for a larger ds only; those places are looked at only when shortened.
+    if (len < full && !shortened) break;
+    if (len == full && shortened) continue;
+    // Where s[i + ds] stands for the body character, or everywhere past the characters that must
+    // stand.
+    std::uint32_t opens = 0;
+    if (i + ds >= core) {
+      opens = (1u << kWindow) - 1;
+    } else {
+      const Unit c = s[i + ds];
+      for (std::size_t db = 0; db < have; ++db) opens |= std::uint32_t{Same(c, window[db])} << db;
     }
+    if (ds == 0) opens &= ~1u;  // d is at least 1
+    for (; opens != 0; opens &= opens - 1) {
+      const auto db = static_cast<std::size_t>(std::countr_zero(opens));
+      places |= std::uint64_t{1} << ((ds + db - 1) * kSteps + ds);
+    }
+  }
+  for (; places != 0; places &= places - 1) {
+    const auto bit = static_cast<std::size_t>(std::countr_zero(places));
+    const std::size_t ds = bit % kSteps, db = bit / kSteps + 1 - ds;
+    // What Agree tells, its first character already compared.
+    if (i + ds < core &&
+        !AgreeFrom(s, core, i + ds, b, k + db, std::min(kAgreeUnits, m - i - ds), 1)) {
+      continue;
+    }
+    i += ds;
+    k += db;
+    return true;
   }
   return false;
 }
