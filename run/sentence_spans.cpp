@@ -348,6 +348,30 @@ std::size_t FirstSpecial(ByteView text, std::size_t from) {
   return text.size();
 }
 
+// FirstBreak returns the first CR or LF of `text` from `from` on, or the end of the text.
+std::size_t FirstBreak(std::string_view text, std::size_t from) {
+  std::size_t at = from;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  while (at + 16 <= text.size()) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const int found =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
+    at += 16;
+  }
+#else
+  while (at + 8 <= text.size()) {
+    const std::uint64_t word = Load8(text.data() + at);
+    const std::uint64_t found = ByteMask(word, '\r') | ByteMask(word, '\n');
+    if (found != 0) return at + LeadingBytes(found);
+    at += 8;
+  }
+#endif
+  while (at < text.size() && text[at] != '\r' && text[at] != '\n') ++at;
+  return at;
+}
+
 // BreakFinder finds the line breaks of a text in order, by its next CR and its next LF.
 class BreakFinder {
  public:
@@ -543,22 +567,11 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
 std::string LineBreaks(std::string_view text) {
   std::string breaks;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    // Eight bytes at a time up to the next CR or LF.
-    while (at + 8 <= text.size()) {
-      const std::uint64_t word = Load8(text.data() + at);
-      const std::size_t before = LeadingBytes(ByteMask(word, '\r') | ByteMask(word, '\n'));
-      at += before;
-      if (before < 8) break;
-    }
+    // Up to the next CR or LF many bytes at a time.
+    at = FirstBreak(text, at);
     if (at >= text.size()) break;
-    const char c = text[at];
-    if (c != '\r' && c != '\n') continue;
-    if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
-      breaks += "\r\n";
-      ++at;
-    } else {
-      breaks += c;
-    }
+    breaks.push_back(text[at]);
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') breaks.push_back(text[++at]);
   }
   return breaks;
 }
