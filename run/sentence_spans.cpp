@@ -60,9 +60,11 @@ std::size_t LastCharacterBytes(ByteView text) {
 // StandsAt returns the length of the span of `text` (not empty) where `rest` of the body begins:
 // the whole text when the body goes on as it does, or all but its closing stop when that was
 // written in for the line break (or the body's end) where the rest of it stands; 0 otherwise.
-std::size_t StandsAt(ByteView rest, ByteView text) {
-  // Both spans begin with the text's first byte.
+inline std::size_t StandsAt(ByteView rest, ByteView text) {
+  // Both spans begin with the text's first byte, and from ten bytes on with its first eight (a
+  // closing stop has at most two).
   if (rest.empty() || rest[0] != text[0]) return 0;
+  if (text.size() >= 10 && rest.size() >= 8 && Load8(rest.data()) != Load8(text.data())) return 0;
   if (rest.starts_with(text)) return text.size();
   static const ByteText kFullStop = Gbk("。");
   const std::size_t last = LastCharacterBytes(text);
@@ -212,12 +214,22 @@ class GapWalk {
 // digits, as a run numbers its sentences, is read here.
 std::int32_t SequenceNumber(ByteView cell) {
   if (cell.empty() || cell.size() > 9) return TextToInteger(cell);
-  std::int32_t value = 0;
+  std::uint32_t value = 0;
   for (const char c : cell) {
-    if (c < '0' || c > '9') return TextToInteger(cell);
-    value = value * 10 + (c - '0');
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return TextToInteger(cell);
+    value = value * 10 + digit;
   }
-  return value;
+  return static_cast<std::int32_t>(value);
+}
+
+// Prefetch asks for the memory at `at` to be brought into the cache (where the compiler can).
+inline void Prefetch(const void* at) {
+#if defined(__GNUC__)
+  __builtin_prefetch(at);
+#else
+  (void)at;
+#endif
 }
 
 // A sentence to place: its sequence number, its row and its text.
@@ -508,8 +520,16 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
   SeedSearch search;
   GapWalk gaps;
   spans::LineBuffers buffers;
-  for (const auto& [seq, row, text] : order) {
-    std::optional<ByteSpan>& span = spans[static_cast<std::size_t>(row)];
+  for (std::size_t e = 0; e < order.size(); ++e) {
+    // The rows are read in the order of their sequence numbers, not the order they stand in:
+    // the text and the span of a sentence a few on are fetched while this one is placed.
+    constexpr std::size_t kAhead = 8;
+    if (e + kAhead < order.size()) {
+      Prefetch(order[e + kAhead].text.data());
+      Prefetch(&spans[static_cast<std::size_t>(order[e + kAhead].row)]);
+    }
+    const ByteView text = order[e].text;
+    std::optional<ByteSpan>& span = spans[static_cast<std::size_t>(order[e].row)];
     // Most sentences stand as they are right after the span before, or after a line break.
     if (const auto next = NextAsItStands(body, from, text)) {
       span = next;
