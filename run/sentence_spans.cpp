@@ -130,11 +130,9 @@ class GapWalk {
 
   // Applies tells whether Walk can look for `text`.
   static bool Applies(ByteView text) {
-    if (text.size() < Sentence::kOpeningUnits) return false;
-    for (std::size_t k = 0; k < Sentence::kOpeningUnits; ++k) {
-      if (static_cast<unsigned char>(text[k]) >= 0x80) return false;
-    }
-    return true;
+    static_assert(Sentence::kOpeningUnits >= 8 && Sentence::kOpeningUnits <= 16);
+    return text.size() >= Sentence::kOpeningUnits &&
+           ((Load8(text.data()) | Load8(text.data() + Sentence::kOpeningUnits - 8)) & kHighBits) == 0;
   }
 
   // What Walk found: the span when the sentence stands as it is where it opens first; else,

@@ -21,6 +21,14 @@ constexpr int kPlacementTries = 8;           // placements tried when too little
 constexpr std::size_t kBetterPlaceBytes = 256;  // and 4 bytes a character: looked past a good place
 constexpr std::size_t kNearUnits = 48;  // characters looked at one by one before a longer search
 
+constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;
+
+std::uint64_t LoadEight(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
 Unit UnitOf(ByteView character) {
   const auto first = static_cast<unsigned char>(character[0]);
   if (character.size() < 2) return first;
@@ -489,7 +497,15 @@ void Sentence::Assign(ByteView sentence) {
   text = sentence;
   units.resize(text.size());  // room for every character, then cut to those decoded
   std::size_t count = 0;
-  for (std::size_t p = 0, n; p < text.size(); p += n) units[count++] = UnitAt(text, p, n);
+  for (std::size_t p = 0, n; p < text.size(); p += n) {
+    // Eight ASCII characters at once, while eight bytes are left and none of them is high.
+    if (p + 8 <= text.size() && (LoadEight(text.data() + p) & kHighBytes) == 0) {
+      for (std::size_t b = 0; b < 8; ++b) units[count++] = static_cast<unsigned char>(text[p + b]);
+      n = 8;
+      continue;
+    }
+    units[count++] = UnitAt(text, p, n);
+  }
   units.resize(count);
   core = count;
   if (!units.empty() && (units.back() == kFullStop || units.back() == '.')) --core;
@@ -499,6 +515,15 @@ void Sentence::Assign(ByteView sentence) {
 void Sentence::AssignOpening(ByteView sentence) {
   text = sentence;
   units.resize(kOpeningUnits);
+  // An opening of ASCII characters only, with more after it: its bytes.
+  static_assert(kOpeningUnits >= 8 && kOpeningUnits <= 16);
+  if (text.size() > kOpeningUnits &&
+      ((LoadEight(text.data()) | LoadEight(text.data() + kOpeningUnits - 8)) & kHighBytes) == 0) {
+    for (std::size_t k = 0; k < kOpeningUnits; ++k) units[k] = static_cast<unsigned char>(text[k]);
+    core = kOpeningUnits;
+    writtenIn.reset();
+    return;
+  }
   std::size_t p = 0;
   for (std::size_t k = 0, n; k < kOpeningUnits && p < text.size(); ++k, p += n) {
     units[k] = UnitAt(text, p, n);
