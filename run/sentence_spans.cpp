@@ -409,6 +409,24 @@ class CodePointCounter {
   // AdvanceTo moves on, a character at a time, to the first character boundary at or after
   // byte `to` (never back), or to the end of the body.
   void AdvanceTo(std::size_t to) {
+    if (to <= p_) return;
+    // Most edges stand before the next CR or high byte found: ASCII characters up to there.
+    if (!inside_ && to <= special_) {
+      counted_ += static_cast<long long>(to - p_);
+      p_ = to;
+      return;
+    }
+    AdvanceFar(to);
+  }
+
+  // Counted returns the code points wholly or partly before the byte reached.
+  long long Counted() const { return counted_; }
+  // Inside tells whether the byte reached is inside the code point counted last.
+  bool Inside() const { return inside_; }
+
+ private:
+  // AdvanceFar is AdvanceTo past CR and high bytes.
+  void AdvanceFar(std::size_t to) {
     const std::size_t limit = std::min(to, body_.size());
     while (p_ < limit) {
       if (inside_) {
@@ -455,12 +473,6 @@ class CodePointCounter {
     }
   }
 
-  // Counted returns the code points wholly or partly before the byte reached.
-  long long Counted() const { return counted_; }
-  // Inside tells whether the byte reached is inside the code point counted last.
-  bool Inside() const { return inside_; }
-
- private:
   // Step moves past one character of the body.
   void Step() {
     std::size_t n;
