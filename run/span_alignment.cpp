@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/gbk_literal.h"
 
@@ -122,6 +125,22 @@ inline bool Agree(const std::vector<Unit>& s, std::size_t core, std::size_t i, B
   return AgreeFrom(s, core, i, b, k, len, 1);
 }
 
+// EqualMask returns bit k set for every k where units[k] is `c`.
+inline std::uint32_t EqualMask(const Unit (&units)[16], Unit c) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+  const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units)), wanted);
+  const __m128i high =
+      _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 8)), wanted);
+  // One byte per unit, then one bit per byte.
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+#else
+  std::uint32_t bits = 0;
+  for (std::size_t k = 0; k < 16; ++k) bits |= std::uint32_t{units[k] == c} << k;
+  return bits;
+#endif
+}
+
 // Nearby looks for the nearest place to take up the thread again after sentence character i
 // and body character k part: passing over at most kMaxSentenceSkip sentence and kMaxBodySkip
 // body characters, the next characters must agree, kAgreeUnits of them or as many as the
@@ -142,7 +161,8 @@ bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& 
   static_assert((kMaxSentenceSkip + kMaxBodySkip) * kSteps <= 64);
   // The body characters a place may open with, read once: b[k + db] for db below `have`.
   constexpr std::size_t kWindow = kMaxBodySkip + 1;
-  Unit window[kWindow];
+  static_assert(kWindow <= 16);
+  Unit window[16] = {};
   std::size_t have = 0;
   while (have < kWindow && b.Has(k + have)) {
     window[have] = b[k + have];
@@ -159,8 +179,9 @@ bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& 
     std::uint32_t opens = 0;
     if (i + ds >= core) {
       opens = (1u << kWindow) - 1;
+    } else if (const Unit c = s[i + ds]; c < 0x80 && c != '.' && c != ',') {
+      opens = EqualMask(window, c) & ((1u << have) - 1);  // a character that stands for itself only
     } else {
-      const Unit c = s[i + ds];
       for (std::size_t db = 0; db < have; ++db) opens |= std::uint32_t{Same(c, window[db])} << db;
     }
     if (ds == 0) opens &= ~1u;  // d is at least 1
