@@ -79,6 +79,19 @@ class Line {
  private:
   bool Decode(std::size_t k) {
     while (units_.size() <= k) {
+      // Eight ASCII characters at once where none of them is a CR (a few more than asked for).
+      if (next_ + 8 <= body_.size()) {
+        const std::uint64_t word = LoadEight(body_.data() + next_);
+        const std::uint64_t x = word ^ 0x0D0D0D0D0D0D0D0Dull;  // a CR becomes a zero byte
+        if (((word & kHighBytes) | ((x - 0x0101010101010101ull) & ~x & kHighBytes)) == 0) {
+          for (std::size_t b = 0; b < 8; ++b) {
+            units_.push_back(static_cast<unsigned char>(body_[next_ + b]));
+            offsets_.push_back(next_ + b + 1);
+          }
+          next_ += 8;
+          continue;
+        }
+      }
       if (next_ >= body_.size() || body_[next_] == '\r') return false;
       std::size_t n;
       units_.push_back(UnitAt(body_, next_, n));
