@@ -67,14 +67,16 @@ inline std::size_t StandsAt(ByteView rest, ByteView text) {
   if (text.size() >= 10 && rest.size() >= 8 && Load8(rest.data()) != Load8(text.data())) return 0;
   if (rest.starts_with(text)) return text.size();
   static const ByteText kFullStop = Gbk("。");
-  const std::size_t last = LastCharacterBytes(text);
-  if (!text.ends_with(last == 1 ? ByteView(".") : ByteView(kFullStop))) return 0;
-  const std::size_t coreBytes = text.size() - last;
-  if (rest.starts_with(text.substr(0, coreBytes)) &&
-      (coreBytes == rest.size() || rest[coreBytes] == '\r')) {
-    return coreBytes;
+  const std::size_t stop = text.ends_with('.') ? 1 : text.ends_with(kFullStop) ? 2 : 0;
+  if (stop == 0) return 0;
+  const std::size_t coreBytes = text.size() - stop;
+  if (coreBytes > rest.size() || (coreBytes < rest.size() && rest[coreBytes] != '\r') ||
+      !rest.starts_with(text.substr(0, coreBytes))) {
+    return 0;
   }
-  return 0;
+  // The stop is a character of its own as the text reads from its start, not the second byte of
+  // one (looked at last: it may walk back over the whole text).
+  return LastCharacterBytes(text) == stop ? coreBytes : 0;
 }
 
 // NextAsItStands returns the span of `text` (not empty) when it stands in the body as it is, or

@@ -58,6 +58,14 @@ inline bool Same(Unit s, Unit b) {
   return false;
 }
 
+// StandsForItselfOnly tells whether sentence character `s` stands for no body character but itself
+// (see Same).
+inline bool StandsForItselfOnly(Unit s) {
+  if (s < 0x80) return s != '.' && s != ',';
+  static const Replacements r;
+  return s != r.fullComma && s != r.fullStop;
+}
+
 // Line is the body from byte `lo` to the end of its line (the next CR, or the body's end),
 // decoded only as far as the alignment has looked.
 class Line {
@@ -192,8 +200,8 @@ bool Nearby(const std::vector<Unit>& s, std::size_t core, std::size_t& i, Body& 
     std::uint32_t opens = 0;
     if (i + ds >= core) {
       opens = (1u << kWindow) - 1;
-    } else if (const Unit c = s[i + ds]; c < 0x80 && c != '.' && c != ',') {
-      opens = EqualMask(window, c) & ((1u << have) - 1);  // a character that stands for itself only
+    } else if (const Unit c = s[i + ds]; StandsForItselfOnly(c)) {
+      opens = EqualMask(window, c) & ((1u << have) - 1);
     } else {
       for (std::size_t db = 0; db < have; ++db) opens |= std::uint32_t{Same(c, window[db])} << db;
     }
@@ -531,14 +539,29 @@ void Sentence::Assign(ByteView sentence) {
   text = sentence;
   units.resize(text.size());  // room for every character, then cut to those decoded
   std::size_t count = 0;
-  for (std::size_t p = 0, n; p < text.size(); p += n) {
-    // Eight ASCII characters at once, while eight bytes are left and none of them is high.
-    if (p + 8 <= text.size() && (LoadEight(text.data() + p) & kHighBytes) == 0) {
+  // As UnitAt reads them, and eight ASCII characters at once while eight bytes are left and none
+  // of them is high.
+  for (std::size_t p = 0; p < text.size();) {
+    const auto first = static_cast<unsigned char>(text[p]);
+    if (first >= 0x80 && p + 8 <= text.size() &&
+        (LoadEight(text.data() + p) & kHighBytes) == kHighBytes) {
+      // Four characters of two bytes.
+      for (std::size_t b = 0; b < 8; b += 2) {
+        units[count++] = static_cast<Unit>(static_cast<unsigned char>(text[p + b]) << 8 |
+                                           static_cast<unsigned char>(text[p + b + 1]));
+      }
+      p += 8;
+    } else if (first >= 0x80) {
+      const bool pair = p + 1 < text.size();
+      units[count++] = static_cast<Unit>(first << 8 | (pair ? static_cast<unsigned char>(text[p + 1]) : 0));
+      p += pair ? 2 : 1;
+    } else if (p + 8 <= text.size() && (LoadEight(text.data() + p) & kHighBytes) == 0) {
       for (std::size_t b = 0; b < 8; ++b) units[count++] = static_cast<unsigned char>(text[p + b]);
-      n = 8;
-      continue;
+      p += 8;
+    } else {
+      units[count++] = first;
+      ++p;
     }
-    units[count++] = UnitAt(text, p, n);
   }
   units.resize(count);
   core = count;
