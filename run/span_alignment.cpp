@@ -92,9 +92,12 @@ class Line {
         const std::uint64_t word = LoadEight(body_.data() + next_);
         const std::uint64_t x = word ^ 0x0D0D0D0D0D0D0D0Dull;  // a CR becomes a zero byte
         if (((word & kHighBytes) | ((x - 0x0101010101010101ull) & ~x & kHighBytes)) == 0) {
+          const std::size_t have = units_.size();
+          units_.resize(have + 8);
+          offsets_.resize(have + 9);
           for (std::size_t b = 0; b < 8; ++b) {
-            units_.push_back(static_cast<unsigned char>(body_[next_ + b]));
-            offsets_.push_back(next_ + b + 1);
+            units_[have + b] = static_cast<unsigned char>(body_[next_ + b]);
+            offsets_[have + 1 + b] = next_ + b + 1;
           }
           next_ += 8;
           continue;
