@@ -130,11 +130,15 @@ class GapWalk {
   // How far it looks.
   static constexpr std::size_t kGapBytes = 64;
 
-  // Applies tells whether Walk can look for `text`.
+  // Applies tells whether Walk can look for `text`: its first kOpeningUnits bytes are ASCII, and
+  // none of them a CR (no stretch stands across a line end, so such a sentence may not open
+  // where it stands as it is).
   static bool Applies(ByteView text) {
     static_assert(Sentence::kOpeningUnits >= 8 && Sentence::kOpeningUnits <= 16);
-    return text.size() >= Sentence::kOpeningUnits &&
-           ((Load8(text.data()) | Load8(text.data() + Sentence::kOpeningUnits - 8)) & kHighBits) == 0;
+    if (text.size() < Sentence::kOpeningUnits) return false;
+    const std::uint64_t first = Load8(text.data());
+    const std::uint64_t last = Load8(text.data() + Sentence::kOpeningUnits - 8);
+    return (((first | last) & kHighBits) | ByteMask(first, '\r') | ByteMask(last, '\r')) == 0;
   }
 
   // What Walk found: the span when the sentence stands as it is where it opens first; else,

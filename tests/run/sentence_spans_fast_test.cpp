@@ -244,6 +244,10 @@ TEST(SentenceSpansFast, SameAsLiteralOnHandmadeTables) {
       {"abcdef\xB0\r\n", {{"abcdef\xB0.", "1"}}},
       // Sentences that end in a lone first byte, where the body pairs it with the byte after.
       {"  ab\xB0\xA1\r\nabcdefghij\xB0\xA1", {{"ab\xB0", "1"}, {"abcdefghij\xB0", "2"}}},
+      // Sentences of ASCII characters with a CR among their first ones: no opening stretch
+      // stands across a line end, so the sentence does not open where it stands as it is.
+      {"Intro.\r\n ab\rcdefghijklmnop\r\n\rxyzabcdefghijk.\r\n",
+       {{"Intro.", "1"}, {"ab\rcdefghijklmnop", "2"}, {"\rxyzabcdefghijk.", "3"}}},
       // Plain sequence numbers and the shapes read otherwise.
       {body, {{Zh("第一句话。"), "007"}, {Zh("第二句话。"), " 8"}, {"Last one.", "123456789"}}},
   };
