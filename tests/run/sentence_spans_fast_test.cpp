@@ -148,7 +148,8 @@ TEST(SentenceSpansFast, SameAsLiteralOnTablesCutFromTheBody) {
 // English sentences cut from their body with lead-ins left out between them, so that each opens a
 // few characters after the one before, past words, marks and bracket remarks where one of its
 // opening stretches may stand first: its opening words repeated, a "," of the sentence standing
-// for a ":" of the body or a "." for a ",", a bracket remark after the first character.
+// for a ":" of the body or a "." for a ",", a bracket remark after the first character, a line
+// break among its first characters.
 TEST(SentenceSpansFast, SameAsLiteralOnEnglishLeadIns) {
   const char* const pieces[] = {
       "the tide ", "the tide, ", "tide: ", "and ", "And so ", "(a remark) ", "he said, ",
@@ -169,8 +170,13 @@ TEST(SentenceSpansFast, SameAsLiteralOnEnglishLeadIns) {
       if (rng() % 3 == 0) std::replace(sentence.begin(), sentence.end(), ':', ',');
       if (rng() % 4 == 0) std::replace(sentence.begin(), sentence.end(), ',', '.');
       if (rng() % 2 == 0) sentence += ".";
-      std::erase(sentence, '\n');
-      table.AppendRow(Zh(sentence));
+      // Now and then a sentence that holds the line break as the body does.
+      if (rng() % 5 == 0) {
+        table.AppendRow(Crlf(sentence));
+      } else {
+        std::erase(sentence, '\n');
+        table.AppendRow(Zh(sentence));
+      }
       table.SetCell(table.RowCount() - 1, 2, std::to_string(table.RowCount()));
     }
     std::string all;
@@ -246,8 +252,8 @@ TEST(SentenceSpansFast, SameAsLiteralOnHandmadeTables) {
       {"  ab\xB0\xA1\r\nabcdefghij\xB0\xA1", {{"ab\xB0", "1"}, {"abcdefghij\xB0", "2"}}},
       // Sentences of ASCII characters with a CR among their first ones: no opening stretch
       // stands across a line end, so the sentence does not open where it stands as it is.
-      {"Intro.\r\n ab\rcdefghijklmnop\r\n\rxyzabcdefghijk.\r\n",
-       {{"Intro.", "1"}, {"ab\rcdefghijklmnop", "2"}, {"\rxyzabcdefghijk.", "3"}}},
+      {"Intro.\r\n ab\r\ncdefghijklmnop\r\n\r\nxyzabcdefghijk.\r\n",
+       {{"Intro.", "1"}, {"ab\r\ncdefghijklmnop", "2"}, {"\r\nxyzabcdefghijk.", "3"}}},
       // Plain sequence numbers and the shapes read otherwise.
       {body, {{Zh("第一句话。"), "007"}, {Zh("第二句话。"), " 8"}, {"Last one.", "123456789"}}},
   };
