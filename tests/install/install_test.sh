@@ -39,6 +39,14 @@ if objdump -p "$prefix/bin/sumvelo" | grep -E 'R(UN)?PATH' | grep -q "$build_dir
   fail "the installed sumvelo still looks for libraries in the build tree"
 fi
 
+# Where the program carries the C++ run-time itself (every build but the sanitized ones), a
+# process loads nothing beside the C library: no libstdc++, no libm.
+needed="$(objdump -p "$prefix/bin/sumvelo" | awk '$1 == "NEEDED" {print $2}')"
+if ! grep -q '^libstdc++' <<<"$needed"; then
+  extra="$(grep -Ev '^(libc\.so\.6|ld-linux[-.a-z0-9_]*\.so\.[0-9]+)$' <<<"$needed" || true)"
+  [ -z "$extra" ] || fail "sumvelo loads more than the C library: $(echo $extra)"
+fi
+
 # Only the API is exported: demangled, every defined dynamic symbol is a function the header
 # marks SUMVELO_EXPORT, a member or the type information of sumvelo::InputError, or one the
 # linker adds; and every function the header marks is there.
