@@ -1,5 +1,6 @@
 #include "keywords/english_terms.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -68,7 +69,7 @@ std::string_view StrippedView(std::string_view word, std::deque<std::string>& ch
   const auto* p = reinterpret_cast<const unsigned char*>(word.data());
   for (const SuffixRule& rule : kSuffixRules) {
     const std::size_t m = rule.suffix.size();
-    if (!EndsWith(word, rule.suffix)) continue;
+    if (rule.suffix.back() != last || !EndsWith(word, rule.suffix)) continue;
     // The suffix counts only when it begins on a character start of the word.
     const std::size_t at = word.size() - m;
     std::size_t q = at;
@@ -112,7 +113,9 @@ void ExtractEnglishTerms(Workspace& ws) {
   // the next one is found; words are judged in the order of their first occurrence there.
   const ByteView text = ws.workingText;
   std::deque<std::string> changed;
-  ViewIndex words(text.size() / 64 + 16);  // the words in the order of their first occurrence
+  // The words in the order of their first occurrence. A short text may hold nearly as many
+  // distinct words as words (one in at most 8 bytes or so); a long one far fewer.
+  ViewIndex words(std::min(text.size() / 8, text.size() / 64 + 4096) + 16);
   std::vector<int> counts;
   std::string_view pending;  // the word before the current one
   std::size_t position = 0;  // pending's 0-based position in the list
@@ -139,7 +142,7 @@ void ExtractEnglishTerms(Workspace& ws) {
       table.AppendRow(ByteText(words.Text(k)));
       table.SetCell(table.RowCount() - 1, 1, NumberToText(counts[k]));
     }
-    ws.YieldToWindow();
+    if ((k & 0x3FF) == 0) ws.YieldToWindow();  // a look at the clock every 1,024 words
   }
   Finish(ws);
 }

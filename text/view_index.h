@@ -49,8 +49,19 @@ class ViewIndex {
       std::memcpy(&chunk, t.data() + k, 8);
       h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
     }
+    // The last 1 to 7 bytes in at most two loads each way, without a call to memcpy: two
+    // overlapping 4-byte loads from 4 bytes on, else the first, middle and last byte.
+    const std::size_t rest = t.size() - k;
+    const auto* p = reinterpret_cast<const unsigned char*>(t.data() + k);
     std::uint64_t tail = 0;
-    if (k < t.size()) std::memcpy(&tail, t.data() + k, t.size() - k);
+    if (rest >= 4) {
+      std::uint32_t lo, hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + rest - 4, 4);
+      tail = lo | (std::uint64_t{hi} << 32);
+    } else if (rest > 0) {
+      tail = p[0] | (std::uint64_t{p[rest / 2]} << 8) | (std::uint64_t{p[rest - 1]} << 16);
+    }
     h = (h ^ tail) * 0x94D049BB133111EBull;
     return static_cast<std::size_t>(h ^ (h >> 31));
   }
