@@ -207,6 +207,27 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
   return out;
 }
 
+// NextPair returns the first position at or after i where byte x stands twice in a row, or n.
+// Eight positions at a time: the bytes at p and at p + 1 both equal x exactly where the word of
+// their differences from x has a zero byte, and the lowest zero byte flagged by the classic
+// test is a true one (only bytes above a true zero can be flagged falsely).
+std::size_t NextPair(const char* t, std::size_t i, std::size_t n, unsigned char x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const std::uint64_t xs = kOnes * x;
+  for (; i + 9 <= n; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, t + i, 8);
+    std::memcpy(&b, t + i + 1, 8);
+    const std::uint64_t v = (a ^ xs) | (b ^ xs);
+    const std::uint64_t zero = (v - kOnes) & ~v & kHigh;
+    if (zero != 0) return i + static_cast<std::size_t>(__builtin_ctzll(zero)) / 8;
+  }
+  for (; i + 1 < n; ++i) {
+    if (static_cast<unsigned char>(t[i]) == x && static_cast<unsigned char>(t[i + 1]) == x) return i;
+  }
+  return n;
+}
+
 ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
   const ByteView x = step.rules[0].second;
   const std::size_t n = t.size();
@@ -219,9 +240,16 @@ ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
   std::size_t i = 0, copyFrom = 0;
   bool changed = false;
   while (i < n) {
-    const void* hit = std::memchr(t.data() + i, x[0], n - i);
-    if (hit == nullptr) break;
-    i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    if (x == " ") {
+      // Only a run of two or more can shrink: go straight to the next pair. Spaces stand too
+      // often for a jump from one to the next to pay; rarer bytes are looked for one by one.
+      i = NextPair(t.data(), i, n, static_cast<unsigned char>(x[0]));
+      if (i >= n) break;
+    } else {
+      const void* hit = std::memchr(t.data() + i, x[0], n - i);
+      if (hit == nullptr) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    }
     // Only a run of two or more can shrink.
     if (!isX(i)) {
       ++i;
@@ -265,9 +293,11 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
   // The rules of the step whose word is `w`, appended to `into`; none when `w` is no stop word.
   auto rulesOf = [&](ByteView w, std::vector<int>& into) {
     const auto first = static_cast<unsigned char>(w[0]);
-    if (w.size() > 15 || (step.stopWordLengths[first] & (1u << w.size())) == 0) return false;
+    if (first >= 0x80 || w.size() > 15 || (step.stopWordLengths[first] & (1u << w.size())) == 0) {
+      return false;
+    }
     bool any = false;
-    for (int r : step.byFirstByte[step.stopWordGroups[first * 16 + w.size()]]) {
+    for (int r : step.byFirstByte[step.StopWordGroup(first, w.size())]) {
       const ByteText& from = step.rules[r].first;
       if (SameRest(from.data() + 1, w)) {
         into.push_back(r);
@@ -443,20 +473,27 @@ RulePass::RulePass(const GbkRules& rules) {
       at += k;
     } else if (at + 1 < rules.size() && IsStopWordRule(rules[at]) && IsStopWordRule(rules[at + 1])) {
       step.kind = Step::kStopWords;
-      while (at < rules.size() && IsStopWordRule(rules[at])) step.rules.push_back(rules[at++]);
-      step.stopWordGroups.assign(256 * 16, 0);
-      step.stopWordLengths.assign(256, 0);
+      std::size_t end = at;
+      while (end < rules.size() && IsStopWordRule(rules[end])) ++end;
+      step.rules.assign(rules.begin() + at, rules.begin() + end);
+      at = end;
+      // The lengths each first byte has, then one list per pair of them, counted off by first
+      // byte; a rule's list is found by counting the shorter lengths of its first byte.
+      step.stopWordLengths.assign(128, 0);
+      for (const auto& rule : step.rules) {  // " w "
+        step.stopWordLengths[static_cast<unsigned char>(rule.first[1])] |=
+            static_cast<std::uint16_t>(1u << (rule.first.size() - 2));
+      }
+      step.stopWordGroupStart.assign(129, 0);
+      for (std::size_t b = 0; b < 128; ++b) {
+        step.stopWordGroupStart[b + 1] = static_cast<std::uint16_t>(
+            step.stopWordGroupStart[b] + RulePass::Step::BitCount16(step.stopWordLengths[b]));
+      }
+      step.byFirstByte.resize(step.stopWordGroupStart[128]);
       for (std::size_t r = 0; r < step.rules.size(); ++r) {
-        const ByteText& from = step.rules[r].first;  // " w "
-        const auto first = static_cast<unsigned char>(from[1]);
-        const std::size_t length = from.size() - 2;
-        const auto bit = static_cast<std::uint16_t>(1u << length);
-        if ((step.stopWordLengths[first] & bit) == 0) {  // the first word of its kind
-          step.stopWordLengths[first] |= bit;
-          step.stopWordGroups[first * 16 + length] = static_cast<std::uint16_t>(step.byFirstByte.size());
-          step.byFirstByte.emplace_back();
-        }
-        step.byFirstByte[step.stopWordGroups[first * 16 + length]].push_back(static_cast<int>(r));
+        const ByteText& from = step.rules[r].first;
+        step.byFirstByte[step.StopWordGroup(static_cast<unsigned char>(from[1]), from.size() - 2)]
+            .push_back(static_cast<int>(r));
       }
     } else {
       // As many rules as can run together, the first always.

@@ -78,10 +78,12 @@ class RulePass {
     GbkRules rules;  // the rules of this pass, in order
     // kTogether without anchors (below; the tables of a pass with anchors stay empty): the
     // rules to try at a character start whose first byte is b, in order;
-    // kStopWords: at stopWordGroups[16 * b + k], the rules whose word begins with b and has k
-    // bytes, in order (one list for each such pair of b and k that has rules).
+    // kStopWords: at StopWordGroup(b, k), the rules whose word begins with b and has k bytes,
+    // in order (one list for each such pair of b and k that has rules).
     std::vector<std::vector<int>> byFirstByte;
-    std::vector<std::uint16_t> stopWordGroups;
+    // kStopWords: the number of lists for words that begin with a byte below b (b up to 128;
+    // every stop word begins with a byte below 0x80).
+    std::vector<std::uint16_t> stopWordGroupStart;
     // kTogether without anchors: 1 when some rule's from-text begins with b.
     std::vector<unsigned char> opens;
     // kTogether without anchors: bit 256 * b + c set when some rule's from-text begins with
@@ -105,7 +107,20 @@ class RulePass {
     };
     std::vector<AnchorGroup> anchorGroups;
     std::size_t windowReach = 0;
-    std::vector<std::uint16_t> stopWordLengths;  // kStopWords: bit k set for a word of k bytes
+    // kStopWords: at b (below 128), bit k set for a word of k bytes that begins with b.
+    std::vector<std::uint16_t> stopWordLengths;
+    // StopWordGroup returns the list of b and k, which must have rules: the lists stand by b,
+    // then by k.
+    std::size_t StopWordGroup(unsigned char b, std::size_t k) const {
+      return stopWordGroupStart[b] + BitCount16(stopWordLengths[b] & ((1u << k) - 1));
+    }
+    // BitCount16 counts the set bits of x (below 2^16) without a call.
+    static std::size_t BitCount16(unsigned x) {
+      x = x - ((x >> 1) & 0x5555u);
+      x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+      x = (x + (x >> 4)) & 0x0F0Fu;
+      return (x + (x >> 8)) & 0x1Fu;
+    }
     bool dropsLoneLeadByte = false;  // a rule of one byte: a lone first byte at the end goes
     int halvings = 0;                // kRuns: how many times each run is halved
   };
