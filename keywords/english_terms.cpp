@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
+#include <forward_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +62,7 @@ inline bool EndsWith(std::string_view word, std::string_view suffix) {
 
 // StrippedView is StripSuffix of `word` as a view: of `word` itself, or of a text kept in
 // `changed` when a rule appends.
-std::string_view StrippedView(std::string_view word, std::deque<std::string>& changed) {
+std::string_view StrippedView(std::string_view word, std::forward_list<std::string>& changed) {
   if (word.empty()) return word;
   const char last = word.back();
   if (last != 's' && last != 'y' && last != 'g') return word;  // no suffix ends otherwise
@@ -77,8 +77,8 @@ std::string_view StrippedView(std::string_view word, std::deque<std::string>& ch
     if ((at - q) % 2 != 0) continue;
     const std::string_view kept = word.substr(0, word.size() - static_cast<std::size_t>(rule.removed));
     if (rule.appended.empty()) return kept;
-    changed.push_back(std::string(kept).append(rule.appended));
-    return changed.back();
+    changed.push_front(std::string(kept).append(rule.appended));
+    return changed.front();
   }
   return word;
 }
@@ -112,7 +112,7 @@ void ExtractEnglishTerms(Workspace& ws) {
   // number of occurrences before the last position of the list, so each word is counted when
   // the next one is found; words are judged in the order of their first occurrence there.
   const ByteView text = ws.workingText;
-  std::deque<std::string> changed;
+  std::forward_list<std::string> changed;  // allocates nothing until a word needs it
   // The words in the order of their first occurrence. A short text may hold nearly as many
   // distinct words as words (one in at most 8 bytes or so); a long one far fewer.
   ViewIndex words(std::min(text.size() / 8, text.size() / 64 + 4096) + 16);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "summary/pattern_set.h"
 #include "text/gbk_literal.h"
@@ -81,18 +82,27 @@ void ScoreSentences(Workspace& ws) {
 
   // The sentence cells are read in place: only score cells change below. Each sentence is
   // walked once for the keywords and, unless no cue can be in it, the question cues.
+  // The finders with cues are built only when some sentence may hold a cue: an English text
+  // needs neither.
+  std::vector<bool> mayHoldCues(static_cast<std::size_t>(n));
+  bool anyMayHoldCues = false;
+  for (int i = 0; i < n; ++i) {
+    mayHoldCues[static_cast<std::size_t>(i)] = !cuesAllHigh || HasHighByte(sentences.CellView(i, 0));
+    anyMayHoldCues = anyMayHoldCues || mayHoldCues[static_cast<std::size_t>(i)];
+  }
   std::vector<ByteView> patterns;
   for (int j = 0; j < kScoringKeywords; ++j) patterns.push_back(keywords.CellView(j, 0));
   const PatternSet keywordFinder(patterns);
-  for (const GbkCue& cue : questions) patterns.push_back(cue.text);
-  const PatternSet finder(std::move(patterns));
+  if (anyMayHoldCues) {
+    for (const GbkCue& cue : questions) patterns.push_back(cue.text);
+  }
+  const std::optional<PatternSet> finder =
+      anyMayHoldCues ? std::optional<PatternSet>(std::in_place, std::move(patterns)) : std::nullopt;
   const std::size_t cues = questions.size();
   std::vector<bool> found, questionFound(static_cast<std::size_t>(n) * cues);
-  std::vector<bool> mayHoldCues(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     const ByteView sentence = sentences.CellView(i, 0);
-    mayHoldCues[static_cast<std::size_t>(i)] = !cuesAllHigh || HasHighByte(sentence);
-    (mayHoldCues[static_cast<std::size_t>(i)] ? finder : keywordFinder).Find(sentence, found);
+    (mayHoldCues[static_cast<std::size_t>(i)] ? *finder : keywordFinder).Find(sentence, found);
     found.resize(kScoringKeywords + cues, false);
     for (int j = 0; j < kScoringKeywords; ++j) {
       if (!found[static_cast<std::size_t>(j)]) continue;
@@ -105,6 +115,7 @@ void ScoreSentences(Workspace& ws) {
     }
   }
 
+  if (!anyMayHoldCues) return;  // no sentence can open with a cue, hold a question cue or end in "？"
   std::vector<ByteView> openingTexts;
   for (const GbkCue& cue : opening) openingTexts.push_back(cue.text);
   const PatternSet openingFinder(std::move(openingTexts));
