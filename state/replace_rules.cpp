@@ -457,25 +457,28 @@ GbkRules ToGbkRules(std::span<const ReplaceRule> rules) {
   return out;
 }
 
-ByteText ApplyRules(ByteText text, const GbkRules& rules) {
+ByteText ApplyRules(ByteText text, GbkRuleSpan rules) {
   for (const auto& [from, to] : rules) text = ReplaceText(text, from, to);
   return text;
 }
 
-RulePass::RulePass(const GbkRules& rules) {
+RulePass::RulePass(GbkRules list) : rules_(std::move(list)) {
+  const GbkRules& rules = rules_;
+  // The rules [at, at + count) of the list, which each pass views rather than copies.
+  auto range = [&](std::size_t at, std::size_t count) { return std::span(rules_).subspan(at, count); };
   std::size_t at = 0;
   while (at < rules.size()) {
     Step step{};
     if (const std::size_t k = HalvingRunLength(rules, at); k >= 2) {
       step.kind = Step::kRuns;
-      step.rules.assign(rules.begin() + at, rules.begin() + at + k);
+      step.rules = range(at, k);
       step.halvings = static_cast<int>(k);
       at += k;
     } else if (at + 1 < rules.size() && IsStopWordRule(rules[at]) && IsStopWordRule(rules[at + 1])) {
       step.kind = Step::kStopWords;
       std::size_t end = at;
       while (end < rules.size() && IsStopWordRule(rules[end])) ++end;
-      step.rules.assign(rules.begin() + at, rules.begin() + end);
+      step.rules = range(at, end - at);
       at = end;
       // The lengths each first byte has, then one list per pair of them, counted off by first
       // byte; a rule's list is found by counting the shorter lengths of its first byte.
@@ -513,7 +516,7 @@ RulePass::RulePass(const GbkRules& rules) {
           if (!fits) break;
         }
       }
-      step.rules.assign(rules.begin() + at, rules.begin() + end);
+      step.rules = range(at, end - at);
       at += step.rules.size();
       if (step.rules.size() == 1) {
         step.kind = Step::kSingle;
@@ -572,10 +575,10 @@ RulePass::RulePass(const GbkRules& rules) {
     }
     Step step{};
     step.kind = Step::kWindows;
-    for (; k < end; ++k) {
+    // Passes of one rule each stand for consecutive rules of the list.
+    step.rules = std::span(steps_[k].rules.data(), end - k);
+    for (std::size_t r = 0; k < end; ++k, ++r) {
       const auto& rule = steps_[k].rules[0];
-      const std::size_t r = step.rules.size();
-      step.rules.push_back(rule);
       step.windowReach += rule.first.size();
       if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
       const std::size_t offset = RareByteOffset(rule.first);

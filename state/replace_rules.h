@@ -33,8 +33,10 @@ constexpr std::array<ReplaceRule, (N + ...)> JoinRules(const ReplaceRule (&... l
   return out;
 }
 
-// GbkRules is a rule list in the bytes the stages compare.
+// GbkRules is a rule list in the bytes the stages compare; GbkRuleSpan views one, or a run of
+// its rules.
 using GbkRules = std::vector<std::pair<ByteText, ByteText>>;
+using GbkRuleSpan = std::span<const std::pair<ByteText, ByteText>>;
 
 // ToGbkRules converts each rule's texts with Gbk (text/gbk_literal.h), keeping the order.
 GbkRules ToGbkRules(std::span<const ReplaceRule> rules);
@@ -42,7 +44,7 @@ GbkRules ToGbkRules(std::span<const ReplaceRule> rules);
 // ApplyRules applies each rule to the result of the rules before it, in order, and returns the
 // final text. A rule that stands twice runs twice. It is the literal form of a rule list: one
 // ReplaceText per rule.
-ByteText ApplyRules(ByteText text, const GbkRules& rules);
+ByteText ApplyRules(ByteText text, GbkRuleSpan rules);
 
 // RulePass is a rule list prepared to run in fewer passes over the text with exactly the meaning
 // of ApplyRules. Consecutive rules become one pass when they cannot see each other's work:
@@ -64,7 +66,13 @@ inline constexpr std::size_t kMaxAnchoredRules = 12;
 
 class RulePass {
  public:
-  explicit RulePass(const GbkRules& rules);
+  // The pass keeps the list and its passes view runs of it: it cannot be copied (a move keeps
+  // the views valid).
+  explicit RulePass(GbkRules rules);
+  RulePass(const RulePass&) = delete;
+  RulePass& operator=(const RulePass&) = delete;
+  RulePass(RulePass&&) = default;
+  RulePass& operator=(RulePass&&) = default;
 
   // Apply returns ApplyRules(text, rules) for the rules given at construction.
   ByteText Apply(ByteText text) const;
@@ -75,7 +83,7 @@ class RulePass {
   // One pass over the text.
   struct Step {
     enum Kind { kTogether, kRuns, kStopWords, kWindows, kSingle } kind;
-    GbkRules rules;  // the rules of this pass, in order
+    GbkRuleSpan rules;  // the rules of this pass, in order: a run of the list
     // kTogether without anchors (below; the tables of a pass with anchors stay empty): the
     // rules to try at a character start whose first byte is b, in order;
     // kStopWords: at StopWordGroup(b, k), the rules whose word begins with b and has k bytes,
@@ -126,6 +134,7 @@ class RulePass {
   };
 
  private:
+  GbkRules rules_;  // the list, which the steps view
   std::vector<Step> steps_;
 };
 
