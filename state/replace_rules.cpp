@@ -26,7 +26,10 @@ bool OneCharacter(ByteView text) {
 // go. From character starts of both, equal bytes are equal characters.
 bool AgreesFrom(ByteView a, std::size_t s, ByteView b) {
   const std::size_t n = std::min(a.size() - s, b.size());
-  return std::memcmp(a.data() + s, b.data(), n) == 0;
+  for (std::size_t k = 0; k < n; ++k) {  // rule texts are short: no call to memcmp
+    if (a[s + k] != b[k]) return false;
+  }
+  return true;
 }
 
 // CanOverlap is true when a text can hold a match of `a` and a match of `b` (both non-empty,
