@@ -48,7 +48,7 @@ void RankAndShowKeywords(Workspace& ws, std::int32_t probeRow) {
 }
 
 void BoostByTitle(Workspace& ws) {
-  static const GbkRules rules = ToGbkRules(kTitleNormalization);
+  static const GbkRules rules = ToGbkRules(kPackedGbkRules<kTitleNormalization>);
   ws.workingText = ApplyRules(ws.controls.ReadControlText(Control::标题框), rules);
   WorkTable& table = ws.keywordTable;
   const int n = table.RowCount();

@@ -460,6 +460,19 @@ GbkRules ToGbkRules(std::span<const ReplaceRule> rules) {
   return out;
 }
 
+GbkRules ToGbkRules(ByteView bytes, std::span<const unsigned char> lengths) {
+  GbkRules out;
+  out.reserve(lengths.size() / 2);
+  std::size_t at = 0;
+  for (std::size_t k = 0; k + 1 < lengths.size(); k += 2) {
+    const ByteView from = bytes.substr(at, lengths[k]);
+    const ByteView to = bytes.substr(at + lengths[k], lengths[k + 1]);
+    out.emplace_back(ByteText(from), ByteText(to));
+    at += lengths[k] + lengths[k + 1];
+  }
+  return out;
+}
+
 ByteText ApplyRules(ByteText text, GbkRuleSpan rules) {
   for (const auto& [from, to] : rules) text = ReplaceText(text, from, to);
   return text;

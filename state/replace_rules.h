@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "text/byte_text.h"
+#include "text/gbk_literal.h"
 
 namespace sumvelo {
 
@@ -40,6 +42,54 @@ using GbkRuleSpan = std::span<const std::pair<ByteText, ByteText>>;
 
 // ToGbkRules converts each rule's texts with Gbk (text/gbk_literal.h), keeping the order.
 GbkRules ToGbkRules(std::span<const ReplaceRule> rules);
+
+// PackedGbkRules is a rule list converted at compile time: the GBK bytes of every from- and
+// to-text one after the other, and their lengths (from, to, from, to, ...).
+template <std::size_t Bytes, std::size_t Rules>
+struct PackedGbkRules {
+  std::array<char, Bytes> bytes{};
+  std::array<unsigned char, 2 * Rules> lengths{};
+};
+
+namespace replace_rules_detail {
+
+template <typename List>
+consteval std::size_t PackedSize(const List& rules) {
+  std::size_t n = 0;
+  for (const ReplaceRule& r : rules) n += GbkSize(r.from) + GbkSize(r.to);
+  return n;
+}
+
+template <std::size_t Bytes, std::size_t Rules, typename List>
+consteval PackedGbkRules<Bytes, Rules> Pack(const List& rules) {
+  PackedGbkRules<Bytes, Rules> packed;
+  std::size_t at = 0, k = 0;
+  for (const ReplaceRule& r : rules) {
+    for (std::string_view text : {r.from, r.to}) {
+      const std::size_t length = GbkSize(text);
+      if (length > 255) throw "a rule text too long to pack";
+      gbk_literal_detail::Convert(text, [&](char c) { packed.bytes[at++] = c; });
+      packed.lengths[k++] = static_cast<unsigned char>(length);
+    }
+  }
+  return packed;
+}
+
+}  // namespace replace_rules_detail
+
+// kPackedGbkRules<kList> is the rule list kList (an array of ReplaceRule with static storage)
+// converted at compile time.
+template <const auto& kList>
+inline constexpr auto kPackedGbkRules =
+    replace_rules_detail::Pack<replace_rules_detail::PackedSize(kList), std::size(kList)>(kList);
+
+// ToGbkRules of a packed list returns what ToGbkRules of the list returns, without converting
+// anything at run time.
+GbkRules ToGbkRules(ByteView bytes, std::span<const unsigned char> lengths);
+template <std::size_t Bytes, std::size_t Rules>
+GbkRules ToGbkRules(const PackedGbkRules<Bytes, Rules>& packed) {
+  return ToGbkRules(ByteView(packed.bytes.data(), Bytes), packed.lengths);
+}
 
 // ApplyRules applies each rule to the result of the rules before it, in order, and returns the
 // final text. A rule that stands twice runs twice. It is the literal form of a rule list: one

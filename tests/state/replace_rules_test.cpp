@@ -219,5 +219,17 @@ TEST(RulePass, EqualsRuleByRuleOnLongTextsWithFewMatches) {
   }
 }
 
+// A list packed at compile time gives the rules the run-time conversion gives: Chinese and
+// ASCII texts, an empty to-text and an empty from-text, a text of the longest kind.
+constexpr ReplaceRule kPackingSample[] = {
+    {"说，", "说。"}, {" the ", " "}, {"〓〓", "〓"}, {"与此同时，", ""}, {"", "x"},
+    {"“”‘’（）！？；：", "—…、。　"},
+};
+
+TEST(ToGbkRules, PackedAtCompileTimeEqualsConvertedAtRunTime) {
+  EXPECT_EQ(ToGbkRules(kPackedGbkRules<kPackingSample>), ToGbkRules(kPackingSample));
+  EXPECT_EQ(Hex(ToGbkRules(kPackedGbkRules<kPackingSample>)[0].second), "cb b5 a1 a3");
+}
+
 }  // namespace
 }  // namespace sumvelo
