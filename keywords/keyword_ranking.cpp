@@ -48,8 +48,7 @@ void RankAndShowKeywords(Workspace& ws, std::int32_t probeRow) {
 }
 
 void BoostByTitle(Workspace& ws) {
-  static const GbkRules rules = ToGbkRules(kPackedGbkRules<kTitleNormalization>);
-  ws.workingText = ApplyRules(ws.controls.ReadControlText(Control::标题框), rules);
+  ws.workingText = ApplyRules(ws.controls.ReadControlText(Control::标题框), kGbkRules<kTitleNormalization>);
   WorkTable& table = ws.keywordTable;
   const int n = table.RowCount();
   for (int i = 0; i < n; ++i) {

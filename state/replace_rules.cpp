@@ -47,8 +47,8 @@ bool CanOverlap(ByteView a, ByteView b) {
   return false;
 }
 
-bool IsStopWordRule(const std::pair<ByteText, ByteText>& rule) {
-  const ByteText& from = rule.first;
+bool IsStopWordRule(const GbkRuleView& rule) {
+  const ByteView from = rule.first;
   if (rule.second != " " || from.size() < 3 || from.size() > 17 || from.front() != ' ' ||
       from.back() != ' ') {
     return false;
@@ -60,14 +60,14 @@ bool IsStopWordRule(const std::pair<ByteText, ByteText>& rule) {
   return true;
 }
 
-bool IsHalvingRule(const std::pair<ByteText, ByteText>& rule) {
+bool IsHalvingRule(const GbkRuleView& rule) {
   const ByteView x = rule.second, from = rule.first;
   return OneCharacter(x) && from.size() == 2 * x.size() && from.substr(0, x.size()) == x &&
          from.substr(x.size()) == x;
 }
 
 // The number of rules from `at` that are the same halving rule.
-std::size_t HalvingRunLength(const GbkRules& rules, std::size_t at) {
+std::size_t HalvingRunLength(std::span<const GbkRuleView> rules, std::size_t at) {
   std::size_t k = at;
   while (k < rules.size() && IsHalvingRule(rules[k]) && rules[k] == rules[at]) ++k;
   return k - at;
@@ -162,7 +162,7 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
       int matched = -1;
       if (starts.Is(h)) {
         for (std::size_t r = 0; r < count && matched < 0; ++r) {
-          const ByteText& from = step.rules[r].first;
+          const ByteView from = step.rules[r].first;
           if (next[r] == h && std::memcmp(t.data() + h, from.data(), from.size()) == 0) {
             matched = static_cast<int>(r);
           }
@@ -189,7 +189,7 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
       }
       int matched = -1;
       for (int r : step.byFirstByte[b]) {
-        const ByteText& from = step.rules[static_cast<std::size_t>(r)].first;
+        const ByteView from = step.rules[static_cast<std::size_t>(r)].first;
         if (n - i >= from.size() && SameRest(t.data() + i, from)) {
           matched = r;
           break;
@@ -301,7 +301,7 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
     }
     bool any = false;
     for (int r : step.byFirstByte[step.StopWordGroup(first, w.size())]) {
-      const ByteText& from = step.rules[r].first;
+      const ByteView from = step.rules[r].first;
       if (SameRest(from.data() + 1, w)) {
         into.push_back(r);
         any = true;
@@ -350,7 +350,7 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
       std::sort(rules.begin(), rules.end());
       rules.erase(std::unique(rules.begin(), rules.end()), rules.end());
       for (int r : rules) {
-        const ByteText& from = step.rules[static_cast<std::size_t>(r)].first;
+        const ByteView from = step.rules[static_cast<std::size_t>(r)].first;
         const ByteView w = ByteView(from).substr(1, from.size() - 2);
         bool spaceFree = true;  // the space before the next word that is still there
         for (std::size_t k = 0; k < words.size(); ++k) {
@@ -406,7 +406,7 @@ ByteText RunWindows(const RulePass::Step& step, ByteView t) {
       if (hit == nullptr) break;
       const auto h = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
       for (const auto& [r, offset] : group.rules) {
-        const ByteText& from = step.rules[r].first;
+        const ByteView from = step.rules[r].first;
         if (h < offset || h - offset + from.size() > n) continue;
         const std::size_t at = h - offset;
         if (t[at] == from[0] && std::memcmp(t.data() + at, from.data(), from.size()) == 0) {
@@ -460,28 +460,29 @@ GbkRules ToGbkRules(std::span<const ReplaceRule> rules) {
   return out;
 }
 
-GbkRules ToGbkRules(ByteView bytes, std::span<const unsigned char> lengths) {
-  GbkRules out;
-  out.reserve(lengths.size() / 2);
-  std::size_t at = 0;
-  for (std::size_t k = 0; k + 1 < lengths.size(); k += 2) {
-    const ByteView from = bytes.substr(at, lengths[k]);
-    const ByteView to = bytes.substr(at + lengths[k], lengths[k + 1]);
-    out.emplace_back(ByteText(from), ByteText(to));
-    at += lengths[k] + lengths[k + 1];
-  }
-  return out;
-}
-
 ByteText ApplyRules(ByteText text, GbkRuleSpan rules) {
   for (const auto& [from, to] : rules) text = ReplaceText(text, from, to);
   return text;
 }
 
-RulePass::RulePass(GbkRules list) : rules_(std::move(list)) {
-  const GbkRules& rules = rules_;
+ByteText ApplyRules(ByteText text, std::span<const GbkRuleView> rules) {
+  for (const auto& [from, to] : rules) text = ReplaceText(text, from, to);
+  return text;
+}
+
+RulePass::RulePass(const GbkRules& rules) : owned_(rules) {
+  ownedViews_.reserve(owned_.size());
+  for (const auto& [from, to] : owned_) ownedViews_.emplace_back(from, to);
+  rules_ = ownedViews_;
+  Build();
+}
+
+RulePass::RulePass(std::span<const GbkRuleView> rules) : rules_(rules) { Build(); }
+
+void RulePass::Build() {
+  const std::span<const GbkRuleView> rules = rules_;
   // The rules [at, at + count) of the list, which each pass views rather than copies.
-  auto range = [&](std::size_t at, std::size_t count) { return std::span(rules_).subspan(at, count); };
+  auto range = [&](std::size_t at, std::size_t count) { return rules_.subspan(at, count); };
   std::size_t at = 0;
   while (at < rules.size()) {
     Step step{};
@@ -510,13 +511,13 @@ RulePass::RulePass(GbkRules list) : rules_(std::move(list)) {
       }
       step.byFirstByte.resize(step.stopWordGroupStart[128]);
       for (std::size_t r = 0; r < step.rules.size(); ++r) {
-        const ByteText& from = step.rules[r].first;
+        const ByteView from = step.rules[r].first;
         step.byFirstByte[step.StopWordGroup(static_cast<unsigned char>(from[1]), from.size() - 2)]
             .push_back(static_cast<int>(r));
       }
     } else {
       // As many rules as can run together, the first always.
-      auto eligible = [&](const std::pair<ByteText, ByteText>& r) {
+      auto eligible = [&](const GbkRuleView& r) {
         return !r.first.empty() && !r.second.empty() && WholeCharacters(r.first) &&
                WholeCharacters(r.second);
       };
@@ -558,7 +559,7 @@ RulePass::RulePass(GbkRules list) : rules_(std::move(list)) {
           step.opens.assign(256, 0);
           step.secondBytes.assign(256 * 4, 0);
           for (std::size_t r = 0; r < step.rules.size(); ++r) {
-            const ByteText& from = step.rules[r].first;
+            const ByteView from = step.rules[r].first;
             const auto first = static_cast<unsigned char>(from[0]);
             step.byFirstByte[first].push_back(static_cast<int>(r));
             step.opens[first] = 1;

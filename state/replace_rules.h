@@ -40,6 +40,10 @@ constexpr std::array<ReplaceRule, (N + ...)> JoinRules(const ReplaceRule (&... l
 using GbkRules = std::vector<std::pair<ByteText, ByteText>>;
 using GbkRuleSpan = std::span<const std::pair<ByteText, ByteText>>;
 
+// GbkRuleView is a rule whose texts are borrowed: from the packed lists below, or from a
+// GbkRules that outlives it.
+using GbkRuleView = std::pair<ByteView, ByteView>;
+
 // ToGbkRules converts each rule's texts with Gbk (text/gbk_literal.h), keeping the order.
 GbkRules ToGbkRules(std::span<const ReplaceRule> rules);
 
@@ -83,18 +87,32 @@ template <const auto& kList>
 inline constexpr auto kPackedGbkRules =
     replace_rules_detail::Pack<replace_rules_detail::PackedSize(kList), std::size(kList)>(kList);
 
-// ToGbkRules of a packed list returns what ToGbkRules of the list returns, without converting
-// anything at run time.
-GbkRules ToGbkRules(ByteView bytes, std::span<const unsigned char> lengths);
+namespace replace_rules_detail {
+
 template <std::size_t Bytes, std::size_t Rules>
-GbkRules ToGbkRules(const PackedGbkRules<Bytes, Rules>& packed) {
-  return ToGbkRules(ByteView(packed.bytes.data(), Bytes), packed.lengths);
+consteval std::array<GbkRuleView, Rules> ViewsOf(const PackedGbkRules<Bytes, Rules>& packed) {
+  std::array<GbkRuleView, Rules> views{};
+  std::size_t at = 0;
+  for (std::size_t r = 0; r < Rules; ++r) {
+    const std::size_t from = packed.lengths[2 * r], to = packed.lengths[2 * r + 1];
+    views[r] = {ByteView(packed.bytes.data() + at, from), ByteView(packed.bytes.data() + at + from, to)};
+    at += from + to;
+  }
+  return views;
 }
+
+}  // namespace replace_rules_detail
+
+// kGbkRules<kList> is the rule list kList in GBK, worked out at compile time: what
+// ToGbkRules(kList) holds, as views of static bytes, without any work or memory at run time.
+template <const auto& kList>
+inline constexpr auto kGbkRules = replace_rules_detail::ViewsOf(kPackedGbkRules<kList>);
 
 // ApplyRules applies each rule to the result of the rules before it, in order, and returns the
 // final text. A rule that stands twice runs twice. It is the literal form of a rule list: one
 // ReplaceText per rule.
 ByteText ApplyRules(ByteText text, GbkRuleSpan rules);
+ByteText ApplyRules(ByteText text, std::span<const GbkRuleView> rules);
 
 // RulePass is a rule list prepared to run in fewer passes over the text with exactly the meaning
 // of ApplyRules. Consecutive rules become one pass when they cannot see each other's work:
@@ -116,9 +134,11 @@ inline constexpr std::size_t kMaxAnchoredRules = 12;
 
 class RulePass {
  public:
-  // The pass keeps the list and its passes view runs of it: it cannot be copied (a move keeps
-  // the views valid).
-  explicit RulePass(GbkRules rules);
+  // The passes view runs of the list. This form keeps a copy of the list to view: it cannot be
+  // copied (a move keeps the views valid).
+  explicit RulePass(const GbkRules& rules);
+  // This form views `rules`, which must outlive it (kGbkRules lists do).
+  explicit RulePass(std::span<const GbkRuleView> rules);
   RulePass(const RulePass&) = delete;
   RulePass& operator=(const RulePass&) = delete;
   RulePass(RulePass&&) = default;
@@ -133,7 +153,7 @@ class RulePass {
   // One pass over the text.
   struct Step {
     enum Kind { kTogether, kRuns, kStopWords, kWindows, kSingle } kind;
-    GbkRuleSpan rules;  // the rules of this pass, in order: a run of the list
+    std::span<const GbkRuleView> rules;  // the rules of this pass, in order: a run of the list
     // kTogether without anchors (below; the tables of a pass with anchors stay empty): the
     // rules to try at a character start whose first byte is b, in order;
     // kStopWords: at StopWordGroup(b, k), the rules whose word begins with b and has k bytes,
@@ -184,7 +204,11 @@ class RulePass {
   };
 
  private:
-  GbkRules rules_;  // the list, which the steps view
+  void Build();  // makes the passes of rules_
+
+  GbkRules owned_;                       // the copy of the list, for the first form
+  std::vector<GbkRuleView> ownedViews_;  // views of owned_
+  std::span<const GbkRuleView> rules_;   // the list
   std::vector<Step> steps_;
 };
 

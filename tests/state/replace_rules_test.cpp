@@ -227,8 +227,25 @@ constexpr ReplaceRule kPackingSample[] = {
 };
 
 TEST(ToGbkRules, PackedAtCompileTimeEqualsConvertedAtRunTime) {
-  EXPECT_EQ(ToGbkRules(kPackedGbkRules<kPackingSample>), ToGbkRules(kPackingSample));
-  EXPECT_EQ(Hex(ToGbkRules(kPackedGbkRules<kPackingSample>)[0].second), "cb b5 a1 a3");
+  const GbkRules converted = ToGbkRules(kPackingSample);
+  const auto& packed = kGbkRules<kPackingSample>;
+  ASSERT_EQ(packed.size(), converted.size());
+  for (std::size_t r = 0; r < packed.size(); ++r) {
+    EXPECT_EQ(Hex(packed[r].first), Hex(converted[r].first)) << "rule " << r;
+    EXPECT_EQ(Hex(packed[r].second), Hex(converted[r].second)) << "rule " << r;
+  }
+  EXPECT_EQ(Hex(packed[0].second), "cb b5 a1 a3");
+}
+
+// A pass over a packed list views it and equals one built from the converted list.
+TEST(RulePass, OverAPackedListEqualsOverTheConvertedList) {
+  const RulePass packed(kGbkRules<kPackingSample>);
+  const RulePass converted(ToGbkRules(kPackingSample));
+  EXPECT_EQ(packed.PassCount(), converted.PassCount());
+  for (const char* utf8 : {"说，与此同时，the 〓〓 the “x”", "", "abc"}) {
+    const ByteText text = Gbk(utf8);
+    EXPECT_EQ(Hex(packed.Apply(text)), Hex(converted.Apply(text))) << utf8;
+  }
 }
 
 }  // namespace
