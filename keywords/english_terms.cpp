@@ -114,9 +114,11 @@ void ExtractEnglishTerms(Workspace& ws) {
   const ByteView text = ws.workingText;
   std::forward_list<std::string> changed;  // allocates nothing until a word needs it
   // The words in the order of their first occurrence. A short text may hold nearly as many
-  // distinct words as words (one in at most 8 bytes or so); a long one far fewer.
-  ViewIndex words(std::min(text.size() / 8, text.size() / 64 + 4096) + 16);
+  // distinct words as words (one in 7 bytes or so, stop words gone); a long one far fewer.
+  const std::size_t expected = std::min(text.size() / 10, text.size() / 64 + 4096) + 16;
+  ViewIndex words(expected);
   std::vector<int> counts;
+  counts.reserve(expected);
   std::string_view pending;  // the word before the current one
   std::size_t position = 0;  // pending's 0-based position in the list
   bool havePending = false;

@@ -12,11 +12,12 @@ namespace sumvelo {
 
 class ViewIndex {
  public:
-  // `expected` distinct texts fit without growing the table.
+  // `expected` distinct texts fit without growing the table or the list of texts.
   explicit ViewIndex(std::size_t expected = 0) {
     std::size_t size = 64;
     while (size < expected * 2) size *= 2;
     slots_.assign(size, -1);
+    texts_.reserve(expected);
   }
 
   // Add returns the number of `text` (0 for the first distinct text added, 1 for the second,
