@@ -35,10 +35,9 @@ constexpr auto kTitleNormalization = JoinRules(kTitlePunctuation, kChineseWordBr
 }  // namespace
 
 void RankAndShowKeywords(Workspace& ws, std::int32_t probeRow) {
-  static const ByteText kPrefix = Gbk("关键词： ");
   WorkTable& table = ws.keywordTable;
   table.SortByIntegerKeyDescending(kWeightColumn);
-  ByteText line = kPrefix;
+  ByteText line(kGbk<"关键词： ">);
   const ByteText probe = table.GetCell(probeRow, 0);
   const bool found = FindText(ws.workingText, probe, true) != -1;
   for (int k = 1; k <= 3; ++k) {

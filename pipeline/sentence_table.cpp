@@ -90,7 +90,7 @@ void BlankRepeatedSentencesLiteral(WorkTable& sentences) {
 }
 
 void TrimSentences(Workspace& ws, TextLanguage language) {
-  static const ByteText kOpen = Gbk("（"), kClose = Gbk("）"), kComma = Gbk("，");
+  constexpr ByteView kOpen = kGbk<"（">, kClose = kGbk<"）">, kComma = kGbk<"，">;
   const bool chinese = language == TextLanguage::Chinese;
   WorkTable& table = ws.sentenceTable;
   const int count = table.RowCount();
@@ -122,7 +122,7 @@ void TrimSentences(Workspace& ws, TextLanguage language) {
 }
 
 void RebuildWorkingText(Workspace& ws) {
-  static const ByteText kMark = Gbk("〓");
+  constexpr ByteView kMark = kGbk<"〓">;
   const WorkTable& table = ws.sentenceTable;
   ByteText().swap(ws.workingText);  // the marked text is in the table now
   const int count = table.RowCount();

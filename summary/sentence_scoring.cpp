@@ -1,5 +1,6 @@
 #include "summary/sentence_scoring.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -28,22 +29,51 @@ constexpr ScoreCue kQuestionCues[] = {
 };
 
 struct GbkCue {
-  ByteText text;
+  ByteView text;
   double divisor;
 };
 
-std::vector<GbkCue> ToGbk(std::span<const ScoreCue> cues) {
-  std::vector<GbkCue> out;
-  for (const ScoreCue& c : cues) out.push_back({Gbk(c.text), c.divisor});
+// The cue texts of a list one after the other in GBK, and the cues as views of them, worked
+// out at compile time.
+template <const auto& kCues>
+consteval std::size_t CueBytes() {
+  std::size_t n = 0;
+  for (const ScoreCue& c : kCues) n += GbkSize(c.text);
+  return n;
+}
+
+template <const auto& kCues>
+consteval std::array<char, CueBytes<kCues>()> PackCueBytes() {
+  std::array<char, CueBytes<kCues>()> out{};
+  std::size_t at = 0;
+  for (const ScoreCue& c : kCues) gbk_literal_detail::Convert(c.text, [&](char b) { out[at++] = b; });
   return out;
 }
 
+template <const auto& kCues>
+inline constexpr auto kCueBytes = PackCueBytes<kCues>();
+
+template <const auto& kCues>
+consteval std::array<GbkCue, std::size(kCues)> CueViews() {
+  std::array<GbkCue, std::size(kCues)> out{};
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    const std::size_t n = GbkSize(kCues[k].text);
+    out[k] = {ByteView(kCueBytes<kCues>.data() + at, n), kCues[k].divisor};
+    at += n;
+  }
+  return out;
+}
+
+template <const auto& kCues>
+inline constexpr auto kGbkCues = CueViews<kCues>();
+
 // AllHigh is true when every byte of every cue is 0x80 or more: then no cue is found in a text
 // without such a byte (ignoring case changes only 'A'..'Z'), and the search can be skipped.
-bool AllHigh(const std::vector<GbkCue>& cues) {
+constexpr bool AllHigh(std::span<const GbkCue> cues) {
   for (const GbkCue& c : cues) {
-    for (unsigned char b : c.text) {
-      if (b < 0x80) return false;
+    for (char b : c.text) {
+      if (static_cast<unsigned char>(b) < 0x80) return false;
     }
   }
   return true;
@@ -72,10 +102,10 @@ std::span<const ScoreCue> OpeningCues() { return kOpeningCues; }
 std::span<const ScoreCue> QuestionCues() { return kQuestionCues; }
 
 void ScoreSentences(Workspace& ws) {
-  static const std::vector<GbkCue> opening = ToGbk(kOpeningCues);
-  static const std::vector<GbkCue> questions = ToGbk(kQuestionCues);
-  static const ByteText kQuestionMark = Gbk("？");
-  static const bool cuesAllHigh = AllHigh(opening) && AllHigh(questions);
+  const auto& opening = kGbkCues<kOpeningCues>;
+  const auto& questions = kGbkCues<kQuestionCues>;
+  constexpr ByteView kQuestionMark = kGbk<"？">;
+  constexpr bool cuesAllHigh = AllHigh(kGbkCues<kOpeningCues>) && AllHigh(kGbkCues<kQuestionCues>);
   WorkTable& sentences = ws.sentenceTable;
   const WorkTable& keywords = ws.keywordTable;
   const int n = sentences.RowCount();

@@ -156,6 +156,36 @@ consteval std::size_t GbkSize(std::string_view utf8) {
   return n;
 }
 
+// Utf8Literal carries a string literal into a template argument (kGbk below).
+template <std::size_t N>
+struct Utf8Literal {
+  char text[N]{};
+  consteval Utf8Literal(const char (&literal)[N]) {
+    for (std::size_t k = 0; k < N; ++k) text[k] = literal[k];
+  }
+  constexpr std::string_view View() const { return std::string_view(text, N - 1); }
+};
+
+namespace gbk_literal_detail {
+
+template <Utf8Literal kUtf8>
+consteval std::array<char, GbkSize(kUtf8.View())> BytesOf() {
+  std::array<char, GbkSize(kUtf8.View())> out{};
+  std::size_t at = 0;
+  Convert(kUtf8.View(), [&](char c) { out[at++] = c; });
+  return out;
+}
+
+template <Utf8Literal kUtf8>
+inline constexpr auto kBytes = BytesOf<kUtf8>();
+
+}  // namespace gbk_literal_detail
+
+// kGbk<"…"> is Gbk of the literal, worked out at compile time: a view of static bytes.
+template <Utf8Literal kUtf8>
+inline constexpr ByteView kGbk =
+    ByteView(gbk_literal_detail::kBytes<kUtf8>.data(), gbk_literal_detail::kBytes<kUtf8>.size());
+
 // GbkLiteralCodePoint returns the code point of the table character whose GBK bytes are
 // first, second, or 0 when no table character has them (any other pair, ASCII bytes included).
 char32_t GbkLiteralCodePoint(unsigned char first, unsigned char second);
