@@ -300,7 +300,9 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
       return false;
     }
     bool any = false;
-    for (int r : step.byFirstByte[step.StopWordGroup(first, w.size())]) {
+    const std::size_t g = step.StopWordGroup(first, w.size());
+    for (std::size_t k = step.stopWordGroupRules[g]; k < step.stopWordGroupRules[g + 1]; ++k) {
+      const int r = step.stopWordRules[k];
       const ByteView from = step.rules[r].first;
       if (SameRest(from.data() + 1, w)) {
         into.push_back(r);
@@ -509,12 +511,25 @@ void RulePass::Build() {
         step.stopWordGroupStart[b + 1] = static_cast<std::uint16_t>(
             step.stopWordGroupStart[b] + RulePass::Step::BitCount16(step.stopWordLengths[b]));
       }
-      step.byFirstByte.resize(step.stopWordGroupStart[128]);
-      for (std::size_t r = 0; r < step.rules.size(); ++r) {
+      // The rules by list, each list in rule order: counted, then placed.
+      auto groupOf = [&](std::size_t r) {
         const ByteView from = step.rules[r].first;
-        step.byFirstByte[step.StopWordGroup(static_cast<unsigned char>(from[1]), from.size() - 2)]
-            .push_back(static_cast<int>(r));
+        return step.StopWordGroup(static_cast<unsigned char>(from[1]), from.size() - 2);
+      };
+      step.stopWordGroupRules.assign(step.stopWordGroupStart[128] + 1u, 0);
+      for (std::size_t r = 0; r < step.rules.size(); ++r) ++step.stopWordGroupRules[groupOf(r) + 1];
+      for (std::size_t g = 1; g < step.stopWordGroupRules.size(); ++g) {
+        step.stopWordGroupRules[g] = static_cast<std::uint16_t>(step.stopWordGroupRules[g] + step.stopWordGroupRules[g - 1]);
       }
+      step.stopWordRules.resize(step.rules.size());
+      for (std::size_t r = 0; r < step.rules.size(); ++r) {
+        step.stopWordRules[step.stopWordGroupRules[groupOf(r)]++] = static_cast<std::uint16_t>(r);
+      }
+      // Placing moved each list's start to the next one's: move them back.
+      for (std::size_t g = step.stopWordGroupRules.size() - 1; g > 0; --g) {
+        step.stopWordGroupRules[g] = step.stopWordGroupRules[g - 1];
+      }
+      step.stopWordGroupRules[0] = 0;
     } else {
       // As many rules as can run together, the first always.
       auto eligible = [&](const GbkRuleView& r) {

@@ -155,10 +155,13 @@ class RulePass {
     enum Kind { kTogether, kRuns, kStopWords, kWindows, kSingle } kind;
     std::span<const GbkRuleView> rules;  // the rules of this pass, in order: a run of the list
     // kTogether without anchors (below; the tables of a pass with anchors stay empty): the
-    // rules to try at a character start whose first byte is b, in order;
-    // kStopWords: at StopWordGroup(b, k), the rules whose word begins with b and has k bytes,
-    // in order (one list for each such pair of b and k that has rules).
+    // rules to try at a character start whose first byte is b, in order.
     std::vector<std::vector<int>> byFirstByte;
+    // kStopWords: the rules of list g, those whose word begins with the same byte b and has the
+    // same number of bytes k (g = StopWordGroup(b, k)), in order, are
+    // stopWordRules[stopWordGroupRules[g]] up to stopWordRules[stopWordGroupRules[g + 1]].
+    std::vector<std::uint16_t> stopWordRules;
+    std::vector<std::uint16_t> stopWordGroupRules;
     // kStopWords: the number of lists for words that begin with a byte below b (b up to 128;
     // every stop word begins with a byte below 0x80).
     std::vector<std::uint16_t> stopWordGroupStart;
