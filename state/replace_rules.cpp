@@ -472,6 +472,37 @@ ByteText ApplyRules(ByteText text, std::span<const GbkRuleView> rules) {
   return text;
 }
 
+namespace {
+
+// WindowsStep makes one pass of windows of the rules, each of whole characters with an ASCII
+// byte to look for.
+RulePass::Step WindowsStep(std::span<const GbkRuleView> rules) {
+  RulePass::Step step{};
+  step.kind = RulePass::Step::kWindows;
+  step.rules = rules;
+  for (std::size_t r = 0; r < rules.size(); ++r) {
+    const auto& rule = rules[r];
+    step.windowReach += rule.first.size();
+    if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
+    const std::size_t offset = RareByteOffset(rule.first);
+    const auto byte = static_cast<unsigned char>(rule.first[offset]);
+    auto group = std::find_if(step.anchorGroups.begin(), step.anchorGroups.end(),
+                              [&](const RulePass::Step::AnchorGroup& g) { return g.byte == byte; });
+    if (group == step.anchorGroups.end()) {
+      step.anchorGroups.push_back({byte, {}});
+      group = step.anchorGroups.end() - 1;
+    }
+    group->rules.emplace_back(r, offset);
+  }
+  // A margin of one more from-text, for a change that ends a from-text's length away.
+  std::size_t longest = 0;
+  for (const auto& rule : step.rules) longest = std::max(longest, rule.first.size());
+  step.windowReach += longest;
+  return step;
+}
+
+}  // namespace
+
 RulePass::RulePass(const GbkRules& rules) : owned_(rules) {
   ownedViews_.reserve(owned_.size());
   for (const auto& [from, to] : owned_) ownedViews_.emplace_back(from, to);
@@ -483,6 +514,27 @@ RulePass::RulePass(std::span<const GbkRuleView> rules) : rules_(rules) { Build()
 
 void RulePass::Build() {
   const std::span<const GbkRuleView> rules = rules_;
+  steps_.reserve(8);  // the stages' lists run in 7 or 8 passes
+  // Consecutive passes of one rule each, all of whole characters and each with an ASCII byte to
+  // look for, become one pass of windows: the run of them seen last is rules [singlesFrom,
+  // singlesFrom + singles), made into passes when a pass of another kind comes or the list ends.
+  auto whole = [](const Step& step) {
+    const auto& [from, to] = step.rules[0];
+    return step.kind == Step::kSingle && !from.empty() && WholeCharacters(from) &&
+           WholeCharacters(to);
+  };
+  std::size_t singlesFrom = 0, singles = 0;
+  auto flush = [&] {
+    if (singles == 1) {
+      Step step{};
+      step.kind = Step::kSingle;
+      step.rules = rules.subspan(singlesFrom, 1);
+      steps_.push_back(std::move(step));
+    } else if (singles >= 2) {
+      steps_.push_back(WindowsStep(rules.subspan(singlesFrom, singles)));
+    }
+    singles = 0;
+  };
   // The rules [at, at + count) of the list, which each pass views rather than copies.
   auto range = [&](std::size_t at, std::size_t count) { return rules_.subspan(at, count); };
   std::size_t at = 0;
@@ -588,48 +640,16 @@ void RulePass::Build() {
         }
       }
     }
-    steps_.push_back(std::move(step));
-  }
-  // Consecutive passes of one rule each, all of whole characters, become one pass of windows.
-  auto whole = [](const Step& step) {
-    const auto& [from, to] = step.rules[0];
-    return step.kind == Step::kSingle && !from.empty() && WholeCharacters(from) &&
-           WholeCharacters(to);
-  };
-  std::vector<Step> merged;
-  for (std::size_t k = 0; k < steps_.size();) {
-    std::size_t end = k;
-    while (end < steps_.size() && whole(steps_[end]) && AsciiAnchor(steps_[end].rules[0].first)) ++end;
-    if (end - k < 2) {
-      merged.push_back(std::move(steps_[k]));
-      ++k;
+    if (whole(step) && AsciiAnchor(step.rules[0].first)) {
+      // A pass of one rule that may join its neighbours in a pass of windows.
+      if (singles == 0) singlesFrom = static_cast<std::size_t>(step.rules.data() - rules.data());
+      ++singles;
       continue;
     }
-    Step step{};
-    step.kind = Step::kWindows;
-    // Passes of one rule each stand for consecutive rules of the list.
-    step.rules = std::span(steps_[k].rules.data(), end - k);
-    for (std::size_t r = 0; k < end; ++k, ++r) {
-      const auto& rule = steps_[k].rules[0];
-      step.windowReach += rule.first.size();
-      if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
-      const std::size_t offset = RareByteOffset(rule.first);
-      const auto byte = static_cast<unsigned char>(rule.first[offset]);
-      auto group = std::find_if(step.anchorGroups.begin(), step.anchorGroups.end(),
-                                [&](const Step::AnchorGroup& g) { return g.byte == byte; });
-      if (group == step.anchorGroups.end()) {
-        step.anchorGroups.push_back({byte, {}});
-        group = step.anchorGroups.end() - 1;
-      }
-      group->rules.emplace_back(r, offset);
-    }
-    // A margin of one more from-text, for a change that ends a from-text's length away.
-    std::size_t longest = 0;
-    for (const auto& rule : step.rules) longest = std::max(longest, rule.first.size());
-    step.windowReach += longest;
-    merged.push_back(std::move(step));
+    flush();
+    steps_.push_back(std::move(step));
   }
-  steps_ = std::move(merged);
+  flush();
 }
 
 ByteText RulePass::Apply(ByteText text) const {
