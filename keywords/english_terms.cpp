@@ -141,7 +141,7 @@ void ExtractEnglishTerms(Workspace& ws) {
   }
   for (std::size_t k = 0; k < words.Size(); ++k) {
     if (counts[k] >= kMinCount && TextLength(words.Text(k)) >= kMinTermBytes) {
-      table.AppendRow(ByteText(words.Text(k)));
+      table.AppendRow(words.Text(k));
       table.SetCell(table.RowCount() - 1, 1, NumberToText(counts[k]));
     }
     if ((k & 0x3FF) == 0) ws.YieldToWindow();  // a look at the clock every 1,024 words

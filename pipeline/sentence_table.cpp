@@ -45,7 +45,7 @@ void CutSentences(Workspace& ws) {
     i = static_cast<std::size_t>(static_cast<const char*>(hit) - b.data());
     if (static_cast<unsigned char>(b[i + 1]) != 0xFE) continue;
     if (i - start >= static_cast<std::size_t>(kMinSentenceBytes)) {
-      table.AppendRow(ByteText(b.substr(start, i - start)));
+      table.AppendRow(b.substr(start, i - start));
       const int row = table.RowCount() - 1;
       table.SetCell(row, kSequenceColumn, NumberToText(table.RowCount()));
       table.SetCell(row, kScoreColumn, "1");

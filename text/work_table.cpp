@@ -56,14 +56,14 @@ void WorkTable::Cell::Release() {
   std::memset(bytes_, 0, sizeof bytes_);
 }
 
-void WorkTable::AppendRow(ByteText text) {
+void WorkTable::AppendRow(ByteView text) {
   cells_.resize(cells_.size() + static_cast<std::size_t>(columns_));
   cells_[cells_.size() - static_cast<std::size_t>(columns_)].Assign(text);
 }
 
 ByteText WorkTable::GetCell(int row, int column) const { return ByteText(CellView(row, column)); }
 
-void WorkTable::SetCell(int row, int column, ByteText text) {
+void WorkTable::SetCell(int row, int column, ByteView text) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return;
   cells_[Index(row, column)].Assign(text);
 }
