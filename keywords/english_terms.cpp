@@ -118,7 +118,7 @@ void ExtractEnglishTerms(Workspace& ws) {
   const std::size_t expected = std::min(text.size() / 10, text.size() / 64 + 4096) + 16;
   ViewIndex words(expected);
   std::vector<int> counts;
-  counts.reserve(expected);
+  counts.reserve(std::min(expected, ViewIndex::kReservedTexts));
   std::string_view pending;  // the word before the current one
   std::size_t position = 0;  // pending's 0-based position in the list
   bool havePending = false;

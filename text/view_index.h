@@ -2,6 +2,7 @@
 // and finding repeated sentences without a node allocated per text.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,12 +13,14 @@ namespace sumvelo {
 
 class ViewIndex {
  public:
-  // `expected` distinct texts fit without growing the table or the list of texts.
+  // `expected` distinct texts fit without growing the table, and up to kReservedTexts of them
+  // without growing the list of texts (a long text's estimate may be far above its count).
+  static constexpr std::size_t kReservedTexts = 4096;
   explicit ViewIndex(std::size_t expected = 0) {
     std::size_t size = 64;
     while (size < expected * 2) size *= 2;
     slots_.assign(size, -1);
-    texts_.reserve(expected);
+    texts_.reserve(std::min(expected, kReservedTexts));
   }
 
   // Add returns the number of `text` (0 for the first distinct text added, 1 for the second,
