@@ -46,8 +46,11 @@ void RankAndShowKeywords(Workspace& ws, std::int32_t probeRow) {
   ws.controls.WriteControlText(Control::标签3, line);
 }
 
-void BoostByTitle(Workspace& ws) {
-  ws.workingText = ApplyRules(ws.controls.ReadControlText(Control::标题框), kGbkRules<kTitleNormalization>);
+namespace {
+
+// DoubleKeywordsInTitle doubles the weight of every keyword found in the working text, the
+// normalized title, and sorts the keyword table again.
+void DoubleKeywordsInTitle(Workspace& ws) {
   WorkTable& table = ws.keywordTable;
   const int n = table.RowCount();
   for (int i = 0; i < n; ++i) {
@@ -57,6 +60,18 @@ void BoostByTitle(Workspace& ws) {
     }
   }
   table.SortByIntegerKeyDescending(kWeightColumn);
+}
+
+}  // namespace
+
+void BoostByTitle(Workspace& ws) {
+  ws.workingText = ApplyFewRules(ws.controls.ReadControlText(Control::标题框), kGbkRules<kTitleNormalization>);
+  DoubleKeywordsInTitle(ws);
+}
+
+void BoostByTitleLiteral(Workspace& ws) {
+  ws.workingText = ApplyRules(ws.controls.ReadControlText(Control::标题框), kGbkRules<kTitleNormalization>);
+  DoubleKeywordsInTitle(ws);
 }
 
 }  // namespace sumvelo

@@ -472,6 +472,16 @@ ByteText ApplyRules(ByteText text, std::span<const GbkRuleView> rules) {
   return text;
 }
 
+ByteText ApplyFewRules(ByteText text, std::span<const GbkRuleView> rules) {
+  for (const auto& [from, to] : rules) {
+    // ReplaceText of a from-text that stands nowhere on a character start copies the text; only
+    // one of one byte can still change it (it drops a lone first byte at the end).
+    if (from.size() >= 2 && FindText(text, from, false) == -1) continue;
+    text = ReplaceText(text, from, to);
+  }
+  return text;
+}
+
 namespace {
 
 // WindowsStep makes one pass of windows of the rules, each of whole characters with an ASCII

@@ -114,6 +114,11 @@ inline constexpr auto kGbkRules = replace_rules_detail::ViewsOf(kPackedGbkRules<
 ByteText ApplyRules(ByteText text, GbkRuleSpan rules);
 ByteText ApplyRules(ByteText text, std::span<const GbkRuleView> rules);
 
+// ApplyFewRules returns ApplyRules(text, rules) for a short text that few of a long list's rules
+// touch: a rule of two or more bytes whose from-text FindText does not find leaves the text as it
+// is and is passed over without building a new text.
+ByteText ApplyFewRules(ByteText text, std::span<const GbkRuleView> rules);
+
 // RulePass is a rule list prepared to run in fewer passes over the text with exactly the meaning
 // of ApplyRules. Consecutive rules become one pass when they cannot see each other's work:
 // - rules that cannot interact: every from- and to-text a whole number of characters, no
