@@ -345,10 +345,17 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
       i = words.empty() ? std::max(i + 1, scanned) : i + 1;
       continue;
     }
-    gone.assign(words.size(), 0);
+    if (!changed) out.reserve(n);
+    changed = true;
     if (words.size() == 1) {
-      gone[0] = 1;  // a lone stop word between spaces: its rule takes it
-    } else {
+      // A lone stop word between spaces: its rule takes it and the space after it.
+      Append(out, t, copyFrom, i + 1);
+      i = copyFrom = j + 1;
+      starts.Known(i);
+      continue;
+    }
+    gone.assign(words.size(), 0);
+    {
       std::sort(rules.begin(), rules.end());
       rules.erase(std::unique(rules.begin(), rules.end()), rules.end());
       for (int r : rules) {
@@ -366,8 +373,6 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
         }
       }
     }
-    if (!changed) out.reserve(n);
-    changed = true;
     Append(out, t, copyFrom, i);
     out.push_back(' ');
     for (std::size_t k = 0; k < words.size(); ++k) {
