@@ -31,7 +31,7 @@ class ViewIndex {
     while (true) {
       const std::int32_t e = slots_[at];
       if (e < 0) break;
-      if (texts_[static_cast<std::size_t>(e)] == text) return static_cast<std::size_t>(e);
+      if (Same(texts_[static_cast<std::size_t>(e)], text)) return static_cast<std::size_t>(e);
       at = (at + 1) & (slots_.size() - 1);
     }
     slots_[at] = static_cast<std::int32_t>(texts_.size());
@@ -45,6 +45,16 @@ class ViewIndex {
   std::string_view Text(std::size_t k) const { return texts_[k]; }
 
  private:
+  // Same compares two texts byte for byte: a short one (a word) by a plain loop, which beats a
+  // call to memcmp, a longer one (a sentence) by memcmp.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 16) return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      if (a[k] != b[k]) return false;
+    }
+    return true;
+  }
   static std::size_t Hash(std::string_view t) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ t.size();
     std::size_t k = 0;
