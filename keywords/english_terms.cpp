@@ -38,9 +38,8 @@ std::size_t NextSeparator(ByteView text, std::size_t from) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t known = from;  // a character start
   for (std::size_t i = from; i < text.size(); ++i) {
-    const void* hit = std::memchr(p + i, ' ', text.size() - i);
-    if (hit == nullptr) break;
-    i = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+    i = NextByte(text, i, ' ');
+    if (i >= text.size()) break;
     std::size_t q = i;
     while (q > known && p[q - 1] >= 0x80) --q;
     if ((i - q) % 2 == 0) return i;

@@ -320,9 +320,8 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
   bool changed = false;
   while (i < n) {
     if (t[i] != ' ') {
-      const void* hit = std::memchr(t.data() + i, ' ', n - i);
-      if (hit == nullptr) break;
-      i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+      i = NextByte(t, i, ' ');
+      if (i >= n) break;
     }
     // A stretch of stop words from the space at i, when that space starts a character.
     words.clear();
@@ -333,8 +332,7 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
       // The bytes up to the next space; a stop word only if they spell one (whose bytes are
       // all word bytes, so no other byte needs a look).
       const std::size_t from = j + 1;
-      const void* hit = from < n ? std::memchr(t.data() + from, ' ', n - from) : nullptr;
-      const std::size_t k = hit == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+      const std::size_t k = NextByte(t, from, ' ');
       scanned = k;
       if (k == from || k >= n || !rulesOf(t.substr(from, k - from), rules)) break;
       words.push_back(t.substr(from, k - from));
