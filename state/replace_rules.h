@@ -79,16 +79,6 @@ consteval PackedGbkRules<Bytes, Rules> Pack(const List& rules) {
   return packed;
 }
 
-}  // namespace replace_rules_detail
-
-// kPackedGbkRules<kList> is the rule list kList (an array of ReplaceRule with static storage)
-// converted at compile time.
-template <const auto& kList>
-inline constexpr auto kPackedGbkRules =
-    replace_rules_detail::Pack<replace_rules_detail::PackedSize(kList), std::size(kList)>(kList);
-
-namespace replace_rules_detail {
-
 template <std::size_t Bytes, std::size_t Rules>
 consteval std::array<GbkRuleView, Rules> ViewsOf(const PackedGbkRules<Bytes, Rules>& packed) {
   std::array<GbkRuleView, Rules> views{};
@@ -102,6 +92,12 @@ consteval std::array<GbkRuleView, Rules> ViewsOf(const PackedGbkRules<Bytes, Rul
 }
 
 }  // namespace replace_rules_detail
+
+// kPackedGbkRules<kList> is the rule list kList (an array of ReplaceRule with static storage)
+// converted at compile time.
+template <const auto& kList>
+inline constexpr auto kPackedGbkRules =
+    replace_rules_detail::Pack<replace_rules_detail::PackedSize(kList), std::size(kList)>(kList);
 
 // kGbkRules<kList> is the rule list kList in GBK, worked out at compile time: what
 // ToGbkRules(kList) holds, as views of static bytes, without any work or memory at run time.

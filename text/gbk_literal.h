@@ -1,8 +1,8 @@
 // Gbk turns a UTF-8 literal of the program's own (a rule, a caption, a cue) into the GBK bytes
 // the stages compare against, so that rule tables can be written and read as text. ASCII passes
 // through; every other character must be one of the few the program's own texts use (the table
-// below). Any other character, or malformed UTF-8, is a programming error: Gbk
-// reports it and ends the program. The engine uses no conversion library; the boundary converts
+// below). Any other character, or malformed UTF-8, is a programming error: Gbk reports it and
+// ends the program. The engine uses no conversion library; the boundary converts
 // user text with a full GB18030 converter.
 #pragma once
 
