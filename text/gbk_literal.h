@@ -148,9 +148,9 @@ constexpr const char* Convert(std::string_view utf8, Put&& put) {
 
 }  // namespace gbk_literal_detail
 
-// GbkSize returns the number of GBK bytes of `utf8`, at compile time; a text Gbk would refuse
-// does not compile.
-consteval std::size_t GbkSize(std::string_view utf8) {
+// GbkSize returns the number of GBK bytes of `utf8`. Meant for compile time, where a text Gbk
+// would refuse does not compile (at run time it would throw).
+constexpr std::size_t GbkSize(std::string_view utf8) {
   std::size_t n = 0;
   if (gbk_literal_detail::Convert(utf8, [&](char) { ++n; }) != nullptr) throw "not a program text Gbk converts";
   return n;
