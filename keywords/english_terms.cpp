@@ -1,7 +1,8 @@
 #include "keywords/english_terms.h"
 
+#include <algorithm>
 #include <cstring>
-#include <deque>
+#include <forward_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,8 @@ std::size_t NextSeparator(ByteView text, std::size_t from) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t known = from;  // a character start
   for (std::size_t i = from; i < text.size(); ++i) {
-    const void* hit = std::memchr(p + i, ' ', text.size() - i);
-    if (hit == nullptr) break;
-    i = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+    i = NextByte(text, i, ' ');
+    if (i >= text.size()) break;
     std::size_t q = i;
     while (q > known && p[q - 1] >= 0x80) --q;
     if ((i - q) % 2 == 0) return i;
@@ -61,14 +61,14 @@ inline bool EndsWith(std::string_view word, std::string_view suffix) {
 
 // StrippedView is StripSuffix of `word` as a view: of `word` itself, or of a text kept in
 // `changed` when a rule appends.
-std::string_view StrippedView(std::string_view word, std::deque<std::string>& changed) {
+std::string_view StrippedView(std::string_view word, std::forward_list<std::string>& changed) {
   if (word.empty()) return word;
   const char last = word.back();
   if (last != 's' && last != 'y' && last != 'g') return word;  // no suffix ends otherwise
   const auto* p = reinterpret_cast<const unsigned char*>(word.data());
   for (const SuffixRule& rule : kSuffixRules) {
     const std::size_t m = rule.suffix.size();
-    if (!EndsWith(word, rule.suffix)) continue;
+    if (rule.suffix.back() != last || !EndsWith(word, rule.suffix)) continue;
     // The suffix counts only when it begins on a character start of the word.
     const std::size_t at = word.size() - m;
     std::size_t q = at;
@@ -76,8 +76,8 @@ std::string_view StrippedView(std::string_view word, std::deque<std::string>& ch
     if ((at - q) % 2 != 0) continue;
     const std::string_view kept = word.substr(0, word.size() - static_cast<std::size_t>(rule.removed));
     if (rule.appended.empty()) return kept;
-    changed.push_back(std::string(kept).append(rule.appended));
-    return changed.back();
+    changed.push_front(std::string(kept).append(rule.appended));
+    return changed.front();
   }
   return word;
 }
@@ -111,9 +111,13 @@ void ExtractEnglishTerms(Workspace& ws) {
   // number of occurrences before the last position of the list, so each word is counted when
   // the next one is found; words are judged in the order of their first occurrence there.
   const ByteView text = ws.workingText;
-  std::deque<std::string> changed;
-  ViewIndex words(text.size() / 64 + 16);  // the words in the order of their first occurrence
+  std::forward_list<std::string> changed;  // allocates nothing until a word needs it
+  // The words in the order of their first occurrence. A short text may hold nearly as many
+  // distinct words as words (one in 7 bytes or so, stop words gone); a long one far fewer.
+  const std::size_t expected = std::min(text.size() / 10, text.size() / 64 + 4096) + 16;
+  ViewIndex words(expected);
   std::vector<int> counts;
+  counts.reserve(std::min(expected, ViewIndex::kReservedTexts));
   std::string_view pending;  // the word before the current one
   std::size_t position = 0;  // pending's 0-based position in the list
   bool havePending = false;
@@ -136,10 +140,10 @@ void ExtractEnglishTerms(Workspace& ws) {
   }
   for (std::size_t k = 0; k < words.Size(); ++k) {
     if (counts[k] >= kMinCount && TextLength(words.Text(k)) >= kMinTermBytes) {
-      table.AppendRow(ByteText(words.Text(k)));
+      table.AppendRow(words.Text(k));
       table.SetCell(table.RowCount() - 1, 1, NumberToText(counts[k]));
     }
-    ws.YieldToWindow();
+    if ((k & 0x3FF) == 0) ws.YieldToWindow();  // a look at the clock every 1,024 words
   }
   Finish(ws);
 }

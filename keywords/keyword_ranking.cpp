@@ -35,10 +35,9 @@ constexpr auto kTitleNormalization = JoinRules(kTitlePunctuation, kChineseWordBr
 }  // namespace
 
 void RankAndShowKeywords(Workspace& ws, std::int32_t probeRow) {
-  static const ByteText kPrefix = Gbk("关键词： ");
   WorkTable& table = ws.keywordTable;
   table.SortByIntegerKeyDescending(kWeightColumn);
-  ByteText line = kPrefix;
+  ByteText line(kGbk<"关键词： ">);
   const ByteText probe = table.GetCell(probeRow, 0);
   const bool found = FindText(ws.workingText, probe, true) != -1;
   for (int k = 1; k <= 3; ++k) {
@@ -47,9 +46,11 @@ void RankAndShowKeywords(Workspace& ws, std::int32_t probeRow) {
   ws.controls.WriteControlText(Control::标签3, line);
 }
 
-void BoostByTitle(Workspace& ws) {
-  static const GbkRules rules = ToGbkRules(kTitleNormalization);
-  ws.workingText = ApplyRules(ws.controls.ReadControlText(Control::标题框), rules);
+namespace {
+
+// DoubleKeywordsInTitle doubles the weight of every keyword found in the working text, the
+// normalized title, and sorts the keyword table again.
+void DoubleKeywordsInTitle(Workspace& ws) {
   WorkTable& table = ws.keywordTable;
   const int n = table.RowCount();
   for (int i = 0; i < n; ++i) {
@@ -59,6 +60,18 @@ void BoostByTitle(Workspace& ws) {
     }
   }
   table.SortByIntegerKeyDescending(kWeightColumn);
+}
+
+}  // namespace
+
+void BoostByTitle(Workspace& ws) {
+  ws.workingText = ApplyFewRules(ws.controls.ReadControlText(Control::标题框), kGbkRules<kTitleNormalization>);
+  DoubleKeywordsInTitle(ws);
+}
+
+void BoostByTitleLiteral(Workspace& ws) {
+  ws.workingText = ApplyRules(ws.controls.ReadControlText(Control::标题框), kGbkRules<kTitleNormalization>);
+  DoubleKeywordsInTitle(ws);
 }
 
 }  // namespace sumvelo

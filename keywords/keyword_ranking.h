@@ -16,7 +16,10 @@ void RankAndShowKeywords(Workspace& ws, std::int32_t probeRow);
 
 // BoostByTitle replaces the working text with the title box's text normalized by the title
 // rules, doubles the weight of every keyword found in it (ignoring ASCII case; once per row),
-// and sorts the keyword table again.
+// and sorts the keyword table again. It passes over the rules that find nothing in the title.
 void BoostByTitle(Workspace& ws);
+
+// BoostByTitleLiteral is BoostByTitle with every title rule applied in turn (ApplyRules).
+void BoostByTitleLiteral(Workspace& ws);
 
 }  // namespace sumvelo

@@ -9,8 +9,7 @@
 namespace sumvelo {
 
 bool IsFilteredPhrase(ByteView term) {
-  static const ByteText kExcluded = Gbk("这个");
-  return FindText(term, MergeMark(), true) != -1 || FindText(term, kExcluded, true) != -1;
+  return FindText(term, MergeMark(), true) != -1 || FindText(term, kGbk<"这个">, true) != -1;
 }
 
 void FilterPhrasesLiteral(Workspace& ws) {

@@ -45,7 +45,7 @@ void CutSentences(Workspace& ws) {
     i = static_cast<std::size_t>(static_cast<const char*>(hit) - b.data());
     if (static_cast<unsigned char>(b[i + 1]) != 0xFE) continue;
     if (i - start >= static_cast<std::size_t>(kMinSentenceBytes)) {
-      table.AppendRow(ByteText(b.substr(start, i - start)));
+      table.AppendRow(b.substr(start, i - start));
       const int row = table.RowCount() - 1;
       table.SetCell(row, kSequenceColumn, NumberToText(table.RowCount()));
       table.SetCell(row, kScoreColumn, "1");
@@ -90,7 +90,7 @@ void BlankRepeatedSentencesLiteral(WorkTable& sentences) {
 }
 
 void TrimSentences(Workspace& ws, TextLanguage language) {
-  static const ByteText kOpen = Gbk("（"), kClose = Gbk("）"), kComma = Gbk("，");
+  constexpr ByteView kOpen = kGbk<"（">, kClose = kGbk<"）">, kComma = kGbk<"，">;
   const bool chinese = language == TextLanguage::Chinese;
   WorkTable& table = ws.sentenceTable;
   const int count = table.RowCount();
@@ -122,7 +122,7 @@ void TrimSentences(Workspace& ws, TextLanguage language) {
 }
 
 void RebuildWorkingText(Workspace& ws) {
-  static const ByteText kMark = Gbk("〓");
+  constexpr ByteView kMark = kGbk<"〓">;
   const WorkTable& table = ws.sentenceTable;
   ByteText().swap(ws.workingText);  // the marked text is in the table now
   const int count = table.RowCount();

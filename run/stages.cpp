@@ -36,7 +36,7 @@ constexpr Stage kChineseStages[] = {
     // character); it cuts the sequence of the text it leaves only when the workspace asks.
     {"RebuildCharSequence", nullptr, RebuildCharSequence},
     {"DiscoverPhrases", DiscoverPhrases, DiscoverPhrasesLiteral},
-    {"BoostByTitle", BoostByTitle, nullptr},
+    {"BoostByTitle", BoostByTitle, BoostByTitleLiteral},
     {"ScoreSentences", ScoreSentences, nullptr},
     {"AssembleSummary", AssembleSummary, nullptr},
     {"ShowLengthLine", ShowLengthLine, nullptr},
@@ -49,7 +49,7 @@ constexpr Stage kEnglishStages[] = {
     {"RebuildWorkingText", RebuildWorkingText, nullptr},
     {"PrepareEnglishTermText", PrepareEnglishTermText, PrepareEnglishTermTextLiteral},
     {"ExtractEnglishTerms", ExtractEnglishTerms, ExtractEnglishTermsLiteral},
-    {"BoostByTitle", BoostByTitle, nullptr},
+    {"BoostByTitle", BoostByTitle, BoostByTitleLiteral},
     {"ScoreSentences", ScoreSentences, nullptr},
     {"AssembleSummary", AssembleSummary, nullptr},
     {"ShowLengthLine", ShowLengthLine, nullptr},

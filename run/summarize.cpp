@@ -33,16 +33,14 @@ std::optional<TextLanguage> Run(Workspace& ws, bool literal) {
 }  // namespace
 
 TextLanguage DetectLanguage(ByteView body) {
-  static const ByteText kDe = Gbk("的");
-  if (FindText(body, kDe, true) != -1) return TextLanguage::Chinese;
+  if (FindText(body, kGbk<"的">, true) != -1) return TextLanguage::Chinese;
   if (FindText(body, "the", true) != -1) return TextLanguage::English;
   return TextLanguage::Neither;
 }
 
 ByteText LengthLine(int bodyBytes, int summaryBytes) {
-  static const ByteText kBody = Gbk("原文"), kSummary = Gbk("字，摘要"), kEnd = Gbk("字");
-  return ConcatTexts({kBody, NumberToText(bodyBytes / 2), kSummary,
-                      NumberToText(summaryBytes / 2), kEnd});
+  return ConcatTexts({kGbk<"原文">, NumberToText(bodyBytes / 2), kGbk<"字，摘要">,
+                      NumberToText(summaryBytes / 2), kGbk<"字">});
 }
 
 std::optional<TextLanguage> Summarize(Workspace& ws) { return Run(ws, false); }

@@ -26,7 +26,10 @@ bool OneCharacter(ByteView text) {
 // go. From character starts of both, equal bytes are equal characters.
 bool AgreesFrom(ByteView a, std::size_t s, ByteView b) {
   const std::size_t n = std::min(a.size() - s, b.size());
-  return std::memcmp(a.data() + s, b.data(), n) == 0;
+  for (std::size_t k = 0; k < n; ++k) {  // rule texts are short: no call to memcmp
+    if (a[s + k] != b[k]) return false;
+  }
+  return true;
 }
 
 // CanOverlap is true when a text can hold a match of `a` and a match of `b` (both non-empty,
@@ -44,8 +47,8 @@ bool CanOverlap(ByteView a, ByteView b) {
   return false;
 }
 
-bool IsStopWordRule(const std::pair<ByteText, ByteText>& rule) {
-  const ByteText& from = rule.first;
+bool IsStopWordRule(const GbkRuleView& rule) {
+  const ByteView from = rule.first;
   if (rule.second != " " || from.size() < 3 || from.size() > 17 || from.front() != ' ' ||
       from.back() != ' ') {
     return false;
@@ -57,14 +60,14 @@ bool IsStopWordRule(const std::pair<ByteText, ByteText>& rule) {
   return true;
 }
 
-bool IsHalvingRule(const std::pair<ByteText, ByteText>& rule) {
+bool IsHalvingRule(const GbkRuleView& rule) {
   const ByteView x = rule.second, from = rule.first;
   return OneCharacter(x) && from.size() == 2 * x.size() && from.substr(0, x.size()) == x &&
          from.substr(x.size()) == x;
 }
 
 // The number of rules from `at` that are the same halving rule.
-std::size_t HalvingRunLength(const GbkRules& rules, std::size_t at) {
+std::size_t HalvingRunLength(std::span<const GbkRuleView> rules, std::size_t at) {
   std::size_t k = at;
   while (k < rules.size() && IsHalvingRule(rules[k]) && rules[k] == rules[at]) ++k;
   return k - at;
@@ -159,7 +162,7 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
       int matched = -1;
       if (starts.Is(h)) {
         for (std::size_t r = 0; r < count && matched < 0; ++r) {
-          const ByteText& from = step.rules[r].first;
+          const ByteView from = step.rules[r].first;
           if (next[r] == h && std::memcmp(t.data() + h, from.data(), from.size()) == 0) {
             matched = static_cast<int>(r);
           }
@@ -186,7 +189,7 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
       }
       int matched = -1;
       for (int r : step.byFirstByte[b]) {
-        const ByteText& from = step.rules[static_cast<std::size_t>(r)].first;
+        const ByteView from = step.rules[static_cast<std::size_t>(r)].first;
         if (n - i >= from.size() && SameRest(t.data() + i, from)) {
           matched = r;
           break;
@@ -207,6 +210,27 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
   return out;
 }
 
+// NextPair returns the first position at or after i where byte x stands twice in a row, or n.
+// Eight positions at a time: the bytes at p and at p + 1 both equal x exactly where the word of
+// their differences from x has a zero byte, and the lowest zero byte flagged by the classic
+// test is a true one (only bytes above a true zero can be flagged falsely).
+std::size_t NextPair(const char* t, std::size_t i, std::size_t n, unsigned char x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const std::uint64_t xs = kOnes * x;
+  for (; i + 9 <= n; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, t + i, 8);
+    std::memcpy(&b, t + i + 1, 8);
+    const std::uint64_t v = (a ^ xs) | (b ^ xs);
+    const std::uint64_t zero = (v - kOnes) & ~v & kHigh;
+    if (zero != 0) return i + static_cast<std::size_t>(__builtin_ctzll(zero)) / 8;
+  }
+  for (; i + 1 < n; ++i) {
+    if (static_cast<unsigned char>(t[i]) == x && static_cast<unsigned char>(t[i + 1]) == x) return i;
+  }
+  return n;
+}
+
 ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
   const ByteView x = step.rules[0].second;
   const std::size_t n = t.size();
@@ -219,9 +243,16 @@ ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
   std::size_t i = 0, copyFrom = 0;
   bool changed = false;
   while (i < n) {
-    const void* hit = std::memchr(t.data() + i, x[0], n - i);
-    if (hit == nullptr) break;
-    i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    if (x == " ") {
+      // Only a run of two or more can shrink: go straight to the next pair. Spaces stand too
+      // often for a jump from one to the next to pay; rarer bytes are looked for one by one.
+      i = NextPair(t.data(), i, n, static_cast<unsigned char>(x[0]));
+      if (i >= n) break;
+    } else {
+      const void* hit = std::memchr(t.data() + i, x[0], n - i);
+      if (hit == nullptr) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+    }
     // Only a run of two or more can shrink.
     if (!isX(i)) {
       ++i;
@@ -265,10 +296,14 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
   // The rules of the step whose word is `w`, appended to `into`; none when `w` is no stop word.
   auto rulesOf = [&](ByteView w, std::vector<int>& into) {
     const auto first = static_cast<unsigned char>(w[0]);
-    if (w.size() > 15 || (step.stopWordLengths[first] & (1u << w.size())) == 0) return false;
+    if (first >= 0x80 || w.size() > 15 || (step.stopWordLengths[first] & (1u << w.size())) == 0) {
+      return false;
+    }
     bool any = false;
-    for (int r : step.byFirstByte[step.stopWordGroups[first * 16 + w.size()]]) {
-      const ByteText& from = step.rules[r].first;
+    const std::size_t g = step.StopWordGroup(first, w.size());
+    for (std::size_t k = step.stopWordGroupRules[g]; k < step.stopWordGroupRules[g + 1]; ++k) {
+      const int r = step.stopWordRules[k];
+      const ByteView from = step.rules[r].first;
       if (SameRest(from.data() + 1, w)) {
         into.push_back(r);
         any = true;
@@ -285,9 +320,8 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
   bool changed = false;
   while (i < n) {
     if (t[i] != ' ') {
-      const void* hit = std::memchr(t.data() + i, ' ', n - i);
-      if (hit == nullptr) break;
-      i = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+      i = NextByte(t, i, ' ');
+      if (i >= n) break;
     }
     // A stretch of stop words from the space at i, when that space starts a character.
     words.clear();
@@ -298,8 +332,7 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
       // The bytes up to the next space; a stop word only if they spell one (whose bytes are
       // all word bytes, so no other byte needs a look).
       const std::size_t from = j + 1;
-      const void* hit = from < n ? std::memchr(t.data() + from, ' ', n - from) : nullptr;
-      const std::size_t k = hit == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+      const std::size_t k = NextByte(t, from, ' ');
       scanned = k;
       if (k == from || k >= n || !rulesOf(t.substr(from, k - from), rules)) break;
       words.push_back(t.substr(from, k - from));
@@ -310,14 +343,21 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
       i = words.empty() ? std::max(i + 1, scanned) : i + 1;
       continue;
     }
-    gone.assign(words.size(), 0);
+    if (!changed) out.reserve(n);
+    changed = true;
     if (words.size() == 1) {
-      gone[0] = 1;  // a lone stop word between spaces: its rule takes it
-    } else {
+      // A lone stop word between spaces: its rule takes it and the space after it.
+      Append(out, t, copyFrom, i + 1);
+      i = copyFrom = j + 1;
+      starts.Known(i);
+      continue;
+    }
+    gone.assign(words.size(), 0);
+    {
       std::sort(rules.begin(), rules.end());
       rules.erase(std::unique(rules.begin(), rules.end()), rules.end());
       for (int r : rules) {
-        const ByteText& from = step.rules[static_cast<std::size_t>(r)].first;
+        const ByteView from = step.rules[static_cast<std::size_t>(r)].first;
         const ByteView w = ByteView(from).substr(1, from.size() - 2);
         bool spaceFree = true;  // the space before the next word that is still there
         for (std::size_t k = 0; k < words.size(); ++k) {
@@ -331,8 +371,6 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
         }
       }
     }
-    if (!changed) out.reserve(n);
-    changed = true;
     Append(out, t, copyFrom, i);
     out.push_back(' ');
     for (std::size_t k = 0; k < words.size(); ++k) {
@@ -373,7 +411,7 @@ ByteText RunWindows(const RulePass::Step& step, ByteView t) {
       if (hit == nullptr) break;
       const auto h = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
       for (const auto& [r, offset] : group.rules) {
-        const ByteText& from = step.rules[r].first;
+        const ByteView from = step.rules[r].first;
         if (h < offset || h - offset + from.size() > n) continue;
         const std::size_t at = h - offset;
         if (t[at] == from[0] && std::memcmp(t.data() + at, from.data(), from.size()) == 0) {
@@ -427,40 +465,139 @@ GbkRules ToGbkRules(std::span<const ReplaceRule> rules) {
   return out;
 }
 
-ByteText ApplyRules(ByteText text, const GbkRules& rules) {
+ByteText ApplyRules(ByteText text, GbkRuleSpan rules) {
   for (const auto& [from, to] : rules) text = ReplaceText(text, from, to);
   return text;
 }
 
-RulePass::RulePass(const GbkRules& rules) {
+ByteText ApplyRules(ByteText text, std::span<const GbkRuleView> rules) {
+  for (const auto& [from, to] : rules) text = ReplaceText(text, from, to);
+  return text;
+}
+
+ByteText ApplyFewRules(ByteText text, std::span<const GbkRuleView> rules) {
+  for (const auto& [from, to] : rules) {
+    // ReplaceText of a from-text that stands nowhere on a character start copies the text; only
+    // one of one byte can still change it (it drops a lone first byte at the end).
+    if (from.size() >= 2 && FindText(text, from, false) == -1) continue;
+    text = ReplaceText(text, from, to);
+  }
+  return text;
+}
+
+namespace {
+
+// WindowsStep makes one pass of windows of the rules, each of whole characters with an ASCII
+// byte to look for.
+RulePass::Step WindowsStep(std::span<const GbkRuleView> rules) {
+  RulePass::Step step{};
+  step.kind = RulePass::Step::kWindows;
+  step.rules = rules;
+  for (std::size_t r = 0; r < rules.size(); ++r) {
+    const auto& rule = rules[r];
+    step.windowReach += rule.first.size();
+    if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
+    const std::size_t offset = RareByteOffset(rule.first);
+    const auto byte = static_cast<unsigned char>(rule.first[offset]);
+    auto group = std::find_if(step.anchorGroups.begin(), step.anchorGroups.end(),
+                              [&](const RulePass::Step::AnchorGroup& g) { return g.byte == byte; });
+    if (group == step.anchorGroups.end()) {
+      step.anchorGroups.push_back({byte, {}});
+      group = step.anchorGroups.end() - 1;
+    }
+    group->rules.emplace_back(r, offset);
+  }
+  // A margin of one more from-text, for a change that ends a from-text's length away.
+  std::size_t longest = 0;
+  for (const auto& rule : step.rules) longest = std::max(longest, rule.first.size());
+  step.windowReach += longest;
+  return step;
+}
+
+}  // namespace
+
+RulePass::RulePass(const GbkRules& rules) : owned_(rules) {
+  ownedViews_.reserve(owned_.size());
+  for (const auto& [from, to] : owned_) ownedViews_.emplace_back(from, to);
+  rules_ = ownedViews_;
+  Build();
+}
+
+RulePass::RulePass(std::span<const GbkRuleView> rules) : rules_(rules) { Build(); }
+
+void RulePass::Build() {
+  const std::span<const GbkRuleView> rules = rules_;
+  steps_.reserve(8);  // the stages' lists run in 7 or 8 passes
+  // Consecutive passes of one rule each, all of whole characters and each with an ASCII byte to
+  // look for, become one pass of windows: the run of them seen last is rules [singlesFrom,
+  // singlesFrom + singles), made into passes when a pass of another kind comes or the list ends.
+  auto whole = [](const Step& step) {
+    const auto& [from, to] = step.rules[0];
+    return step.kind == Step::kSingle && !from.empty() && WholeCharacters(from) &&
+           WholeCharacters(to);
+  };
+  std::size_t singlesFrom = 0, singles = 0;
+  auto flush = [&] {
+    if (singles == 1) {
+      Step step{};
+      step.kind = Step::kSingle;
+      step.rules = rules.subspan(singlesFrom, 1);
+      steps_.push_back(std::move(step));
+    } else if (singles >= 2) {
+      steps_.push_back(WindowsStep(rules.subspan(singlesFrom, singles)));
+    }
+    singles = 0;
+  };
+  // The rules [at, at + count) of the list, which each pass views rather than copies.
+  auto range = [&](std::size_t at, std::size_t count) { return rules_.subspan(at, count); };
   std::size_t at = 0;
   while (at < rules.size()) {
     Step step{};
     if (const std::size_t k = HalvingRunLength(rules, at); k >= 2) {
       step.kind = Step::kRuns;
-      step.rules.assign(rules.begin() + at, rules.begin() + at + k);
+      step.rules = range(at, k);
       step.halvings = static_cast<int>(k);
       at += k;
     } else if (at + 1 < rules.size() && IsStopWordRule(rules[at]) && IsStopWordRule(rules[at + 1])) {
       step.kind = Step::kStopWords;
-      while (at < rules.size() && IsStopWordRule(rules[at])) step.rules.push_back(rules[at++]);
-      step.stopWordGroups.assign(256 * 16, 0);
-      step.stopWordLengths.assign(256, 0);
-      for (std::size_t r = 0; r < step.rules.size(); ++r) {
-        const ByteText& from = step.rules[r].first;  // " w "
-        const auto first = static_cast<unsigned char>(from[1]);
-        const std::size_t length = from.size() - 2;
-        const auto bit = static_cast<std::uint16_t>(1u << length);
-        if ((step.stopWordLengths[first] & bit) == 0) {  // the first word of its kind
-          step.stopWordLengths[first] |= bit;
-          step.stopWordGroups[first * 16 + length] = static_cast<std::uint16_t>(step.byFirstByte.size());
-          step.byFirstByte.emplace_back();
-        }
-        step.byFirstByte[step.stopWordGroups[first * 16 + length]].push_back(static_cast<int>(r));
+      std::size_t end = at;
+      while (end < rules.size() && IsStopWordRule(rules[end])) ++end;
+      step.rules = range(at, end - at);
+      at = end;
+      // The lengths each first byte has, then one list per pair of them, counted off by first
+      // byte; a rule's list is found by counting the shorter lengths of its first byte.
+      step.stopWordLengths.assign(128, 0);
+      for (const auto& rule : step.rules) {  // " w "
+        step.stopWordLengths[static_cast<unsigned char>(rule.first[1])] |=
+            static_cast<std::uint16_t>(1u << (rule.first.size() - 2));
       }
+      step.stopWordGroupStart.assign(129, 0);
+      for (std::size_t b = 0; b < 128; ++b) {
+        step.stopWordGroupStart[b + 1] = static_cast<std::uint16_t>(
+            step.stopWordGroupStart[b] + RulePass::Step::BitCount16(step.stopWordLengths[b]));
+      }
+      // The rules by list, each list in rule order: counted, then placed.
+      auto groupOf = [&](std::size_t r) {
+        const ByteView from = step.rules[r].first;
+        return step.StopWordGroup(static_cast<unsigned char>(from[1]), from.size() - 2);
+      };
+      step.stopWordGroupRules.assign(step.stopWordGroupStart[128] + 1u, 0);
+      for (std::size_t r = 0; r < step.rules.size(); ++r) ++step.stopWordGroupRules[groupOf(r) + 1];
+      for (std::size_t g = 1; g < step.stopWordGroupRules.size(); ++g) {
+        step.stopWordGroupRules[g] = static_cast<std::uint16_t>(step.stopWordGroupRules[g] + step.stopWordGroupRules[g - 1]);
+      }
+      step.stopWordRules.resize(step.rules.size());
+      for (std::size_t r = 0; r < step.rules.size(); ++r) {
+        step.stopWordRules[step.stopWordGroupRules[groupOf(r)]++] = static_cast<std::uint16_t>(r);
+      }
+      // Placing moved each list's start to the next one's: move them back.
+      for (std::size_t g = step.stopWordGroupRules.size() - 1; g > 0; --g) {
+        step.stopWordGroupRules[g] = step.stopWordGroupRules[g - 1];
+      }
+      step.stopWordGroupRules[0] = 0;
     } else {
       // As many rules as can run together, the first always.
-      auto eligible = [&](const std::pair<ByteText, ByteText>& r) {
+      auto eligible = [&](const GbkRuleView& r) {
         return !r.first.empty() && !r.second.empty() && WholeCharacters(r.first) &&
                WholeCharacters(r.second);
       };
@@ -476,7 +613,7 @@ RulePass::RulePass(const GbkRules& rules) {
           if (!fits) break;
         }
       }
-      step.rules.assign(rules.begin() + at, rules.begin() + end);
+      step.rules = range(at, end - at);
       at += step.rules.size();
       if (step.rules.size() == 1) {
         step.kind = Step::kSingle;
@@ -502,7 +639,7 @@ RulePass::RulePass(const GbkRules& rules) {
           step.opens.assign(256, 0);
           step.secondBytes.assign(256 * 4, 0);
           for (std::size_t r = 0; r < step.rules.size(); ++r) {
-            const ByteText& from = step.rules[r].first;
+            const ByteView from = step.rules[r].first;
             const auto first = static_cast<unsigned char>(from[0]);
             step.byFirstByte[first].push_back(static_cast<int>(r));
             step.opens[first] = 1;
@@ -516,48 +653,16 @@ RulePass::RulePass(const GbkRules& rules) {
         }
       }
     }
-    steps_.push_back(std::move(step));
-  }
-  // Consecutive passes of one rule each, all of whole characters, become one pass of windows.
-  auto whole = [](const Step& step) {
-    const auto& [from, to] = step.rules[0];
-    return step.kind == Step::kSingle && !from.empty() && WholeCharacters(from) &&
-           WholeCharacters(to);
-  };
-  std::vector<Step> merged;
-  for (std::size_t k = 0; k < steps_.size();) {
-    std::size_t end = k;
-    while (end < steps_.size() && whole(steps_[end]) && AsciiAnchor(steps_[end].rules[0].first)) ++end;
-    if (end - k < 2) {
-      merged.push_back(std::move(steps_[k]));
-      ++k;
+    if (whole(step) && AsciiAnchor(step.rules[0].first)) {
+      // A pass of one rule that may join its neighbours in a pass of windows.
+      if (singles == 0) singlesFrom = static_cast<std::size_t>(step.rules.data() - rules.data());
+      ++singles;
       continue;
     }
-    Step step{};
-    step.kind = Step::kWindows;
-    for (; k < end; ++k) {
-      const auto& rule = steps_[k].rules[0];
-      const std::size_t r = step.rules.size();
-      step.rules.push_back(rule);
-      step.windowReach += rule.first.size();
-      if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
-      const std::size_t offset = RareByteOffset(rule.first);
-      const auto byte = static_cast<unsigned char>(rule.first[offset]);
-      auto group = std::find_if(step.anchorGroups.begin(), step.anchorGroups.end(),
-                                [&](const Step::AnchorGroup& g) { return g.byte == byte; });
-      if (group == step.anchorGroups.end()) {
-        step.anchorGroups.push_back({byte, {}});
-        group = step.anchorGroups.end() - 1;
-      }
-      group->rules.emplace_back(r, offset);
-    }
-    // A margin of one more from-text, for a change that ends a from-text's length away.
-    std::size_t longest = 0;
-    for (const auto& rule : step.rules) longest = std::max(longest, rule.first.size());
-    step.windowReach += longest;
-    merged.push_back(std::move(step));
+    flush();
+    steps_.push_back(std::move(step));
   }
-  steps_ = std::move(merged);
+  flush();
 }
 
 ByteText RulePass::Apply(ByteText text) const {

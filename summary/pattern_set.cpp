@@ -19,11 +19,37 @@ bool HasAsciiLetter(ByteView text) {
   return false;
 }
 
+// Folded returns `text` with 'A'..'Z' read as 'a'..'z', eight bytes at a time where it can: a
+// byte below 0x80 whose low seven bits lie in 'A'..'Z' gains 0x20.
+ByteView Folded(ByteView text, char* into) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull, kLow = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    const std::uint64_t low = x & kLow;
+    const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
+    const std::uint64_t beyondZ = low + kOnes * (0x80 - 'Z' - 1);
+    const std::uint64_t upper = atLeastA & ~beyondZ & ~x & kHigh;
+    x |= upper >> 2;
+    std::memcpy(into + i, &x, 8);
+  }
+  for (; i < n; ++i) into[i] = static_cast<char>(FoldAsciiCase(static_cast<unsigned char>(text[i])));
+  return ByteView(into, n);
+}
+
 }  // namespace
 
 PatternSet::PatternSet(std::vector<ByteView> patterns) : patterns_(std::move(patterns)) {
   for (std::size_t k = 0; k < patterns_.size(); ++k) {
     (patterns_[k].empty() || HasAsciiLetter(patterns_[k]) ? other_ : walked_).push_back(k);
+  }
+  for (std::size_t k : other_) {
+    ByteText folded(patterns_[k].size(), '\0');
+    Folded(patterns_[k], folded.data());
+    foldedOther_.push_back(std::move(folded));
   }
   for (std::size_t k : walked_) ++first_[static_cast<unsigned char>(patterns_[k][0]) + 1u];
   for (std::size_t b = 1; b < first_.size(); ++b) first_[b] = static_cast<std::uint16_t>(first_[b] + first_[b - 1]);
@@ -34,8 +60,14 @@ PatternSet::PatternSet(std::vector<ByteView> patterns) : patterns_(std::move(pat
 
 void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
   found.assign(patterns_.size(), false);
-  for (std::size_t k : other_) found[k] = FindText(text, patterns_[k], true) != -1;
   const std::size_t n = text.size();
+  if (n <= kLongText && !other_.empty()) {
+    char buffer[kLongText];
+    const ByteView folded = Folded(text, buffer);
+    for (std::size_t o = 0; o < other_.size(); ++o) found[other_[o]] = FindText(folded, foldedOther_[o], false) != -1;
+  } else {
+    for (std::size_t k : other_) found[k] = FindText(text, patterns_[k], true) != -1;
+  }
   // The walk pays where a byte search would stop at nearly every character: in a short text of
   // two-byte characters (taken to be one that opens with one). Elsewhere each pattern is looked
   // for on its own.

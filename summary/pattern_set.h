@@ -19,11 +19,14 @@ class PatternSet {
   // whether FindText(text, patterns[k], true) is not -1: an empty pattern is found in any non-empty text, and a pattern without ASCII
   // letters is found where its bytes begin on a character start of `text` (ignoring case does
   // not change such a match), by one walk over a short text that opens with a two-byte
-  // character and by FindText's exact search in any other; the others are left to FindText.
+  // character and by FindText's exact search in any other; the others are left to FindText,
+  // which in a short text searches exactly, with the text's and the pattern's 'A'..'Z' read as
+  // 'a'..'z' once beforehand (that leaves every character start where it was).
   void Find(ByteView text, std::vector<bool>& found) const;
 
  private:
   std::vector<ByteView> patterns_;
+  std::vector<ByteText> foldedOther_;  // per pattern of other_, its bytes 'A'..'Z' read as 'a'..'z'
   std::vector<std::size_t> walked_;  // the patterns looked for by the walk
   std::vector<std::size_t> other_;   // the patterns left to FindText
   // Per first byte, the walked patterns that open with it: opening_[first_[b]] up to

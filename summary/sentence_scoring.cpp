@@ -1,7 +1,9 @@
 #include "summary/sentence_scoring.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "summary/pattern_set.h"
 #include "text/gbk_literal.h"
@@ -27,22 +29,51 @@ constexpr ScoreCue kQuestionCues[] = {
 };
 
 struct GbkCue {
-  ByteText text;
+  ByteView text;
   double divisor;
 };
 
-std::vector<GbkCue> ToGbk(std::span<const ScoreCue> cues) {
-  std::vector<GbkCue> out;
-  for (const ScoreCue& c : cues) out.push_back({Gbk(c.text), c.divisor});
+// The cue texts of a list one after the other in GBK, and the cues as views of them, worked
+// out at compile time.
+template <const auto& kCues>
+consteval std::size_t CueBytes() {
+  std::size_t n = 0;
+  for (const ScoreCue& c : kCues) n += GbkSize(c.text);
+  return n;
+}
+
+template <const auto& kCues>
+consteval std::array<char, CueBytes<kCues>()> PackCueBytes() {
+  std::array<char, CueBytes<kCues>()> out{};
+  std::size_t at = 0;
+  for (const ScoreCue& c : kCues) gbk_literal_detail::Convert(c.text, [&](char b) { out[at++] = b; });
   return out;
 }
 
+template <const auto& kCues>
+inline constexpr auto kCueBytes = PackCueBytes<kCues>();
+
+template <const auto& kCues>
+consteval std::array<GbkCue, std::size(kCues)> CueViews() {
+  std::array<GbkCue, std::size(kCues)> out{};
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    const std::size_t n = GbkSize(kCues[k].text);
+    out[k] = {ByteView(kCueBytes<kCues>.data() + at, n), kCues[k].divisor};
+    at += n;
+  }
+  return out;
+}
+
+template <const auto& kCues>
+inline constexpr auto kGbkCues = CueViews<kCues>();
+
 // AllHigh is true when every byte of every cue is 0x80 or more: then no cue is found in a text
 // without such a byte (ignoring case changes only 'A'..'Z'), and the search can be skipped.
-bool AllHigh(const std::vector<GbkCue>& cues) {
+constexpr bool AllHigh(std::span<const GbkCue> cues) {
   for (const GbkCue& c : cues) {
-    for (unsigned char b : c.text) {
-      if (b < 0x80) return false;
+    for (char b : c.text) {
+      if (static_cast<unsigned char>(b) < 0x80) return false;
     }
   }
   return true;
@@ -71,28 +102,37 @@ std::span<const ScoreCue> OpeningCues() { return kOpeningCues; }
 std::span<const ScoreCue> QuestionCues() { return kQuestionCues; }
 
 void ScoreSentences(Workspace& ws) {
-  static const std::vector<GbkCue> opening = ToGbk(kOpeningCues);
-  static const std::vector<GbkCue> questions = ToGbk(kQuestionCues);
-  static const ByteText kQuestionMark = Gbk("？");
-  static const bool cuesAllHigh = AllHigh(opening) && AllHigh(questions);
+  const auto& opening = kGbkCues<kOpeningCues>;
+  const auto& questions = kGbkCues<kQuestionCues>;
+  constexpr ByteView kQuestionMark = kGbk<"？">;
+  constexpr bool cuesAllHigh = AllHigh(kGbkCues<kOpeningCues>) && AllHigh(kGbkCues<kQuestionCues>);
   WorkTable& sentences = ws.sentenceTable;
   const WorkTable& keywords = ws.keywordTable;
   const int n = sentences.RowCount();
 
   // The sentence cells are read in place: only score cells change below. Each sentence is
   // walked once for the keywords and, unless no cue can be in it, the question cues.
+  // The finders with cues are built only when some sentence may hold a cue: an English text
+  // needs neither.
+  std::vector<bool> mayHoldCues(static_cast<std::size_t>(n));
+  bool anyMayHoldCues = false;
+  for (int i = 0; i < n; ++i) {
+    mayHoldCues[static_cast<std::size_t>(i)] = !cuesAllHigh || HasHighByte(sentences.CellView(i, 0));
+    anyMayHoldCues = anyMayHoldCues || mayHoldCues[static_cast<std::size_t>(i)];
+  }
   std::vector<ByteView> patterns;
   for (int j = 0; j < kScoringKeywords; ++j) patterns.push_back(keywords.CellView(j, 0));
   const PatternSet keywordFinder(patterns);
-  for (const GbkCue& cue : questions) patterns.push_back(cue.text);
-  const PatternSet finder(std::move(patterns));
+  if (anyMayHoldCues) {
+    for (const GbkCue& cue : questions) patterns.push_back(cue.text);
+  }
+  const std::optional<PatternSet> finder =
+      anyMayHoldCues ? std::optional<PatternSet>(std::in_place, std::move(patterns)) : std::nullopt;
   const std::size_t cues = questions.size();
   std::vector<bool> found, questionFound(static_cast<std::size_t>(n) * cues);
-  std::vector<bool> mayHoldCues(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     const ByteView sentence = sentences.CellView(i, 0);
-    mayHoldCues[static_cast<std::size_t>(i)] = !cuesAllHigh || HasHighByte(sentence);
-    (mayHoldCues[static_cast<std::size_t>(i)] ? finder : keywordFinder).Find(sentence, found);
+    (mayHoldCues[static_cast<std::size_t>(i)] ? *finder : keywordFinder).Find(sentence, found);
     found.resize(kScoringKeywords + cues, false);
     for (int j = 0; j < kScoringKeywords; ++j) {
       if (!found[static_cast<std::size_t>(j)]) continue;
@@ -105,6 +145,7 @@ void ScoreSentences(Workspace& ws) {
     }
   }
 
+  if (!anyMayHoldCues) return;  // no sentence can open with a cue, hold a question cue or end in "？"
   std::vector<ByteView> openingTexts;
   for (const GbkCue& cue : opening) openingTexts.push_back(cue.text);
   const PatternSet openingFinder(std::move(openingTexts));

@@ -29,7 +29,6 @@ int LengthLimitFromIndex(int index) {
 }
 
 void AssembleSummary(Workspace& ws) {
-  static const GbkRules cleanUp = ToGbkRules(kSummaryCleanUp);
   WorkTable& sentences = ws.sentenceTable;
   WorkTable& selection = ws.selectionTable;
 
@@ -60,7 +59,7 @@ void AssembleSummary(Workspace& ws) {
   selection.SortByIntegerKeyDescending(kOrderKeyColumn);
   ByteText summary;
   for (int r = 0; r < selection.RowCount(); ++r) summary.append(selection.CellView(r, 0));
-  ws.controls.WriteControlText(Control::编辑框1, ApplyRules(std::move(summary), cleanUp));
+  ws.controls.WriteControlText(Control::编辑框1, ApplyRules(std::move(summary), kGbkRules<kSummaryCleanUp>));
 }
 
 }  // namespace sumvelo

@@ -9,90 +9,9 @@
 namespace sumvelo {
 namespace {
 
-// Sorted by code point. Every non-ASCII character of the program's rule lists, cues and
-// captions, with its GBK bytes.
-constexpr std::array<GbkTableEntry, 76> kTable = {{
-    {0x2014, 0xA1, 0xAA},  // —
-    {0x2018, 0xA1, 0xAE},  // ‘
-    {0x2019, 0xA1, 0xAF},  // ’
-    {0x201C, 0xA1, 0xB0},  // “
-    {0x201D, 0xA1, 0xB1},  // ”
-    {0x2026, 0xA1, 0xAD},  // …
-    {0x3000, 0xA1, 0xA1},  // 　
-    {0x3001, 0xA1, 0xA2},  // 、
-    {0x3002, 0xA1, 0xA3},  // 。
-    {0x3013, 0xA1, 0xFE},  // 〓
-    {0x4E00, 0xD2, 0xBB},  // 一
-    {0x4E03, 0xC6, 0xDF},  // 七
-    {0x4E09, 0xC8, 0xFD},  // 三
-    {0x4E0D, 0xB2, 0xBB},  // 不
-    {0x4E0E, 0xD3, 0xEB},  // 与
-    {0x4E2A, 0xB8, 0xF6},  // 个
-    {0x4E3A, 0xCE, 0xAA},  // 为
-    {0x4E5D, 0xBE, 0xC5},  // 九
-    {0x4E8C, 0xB6, 0xFE},  // 二
-    {0x4E94, 0xCE, 0xE5},  // 五
-    {0x4F1A, 0xBB, 0xE1},  // 会
-    {0x4F55, 0xBA, 0xCE},  // 何
-    {0x516B, 0xB0, 0xCB},  // 八
-    {0x516D, 0xC1, 0xF9},  // 六
-    {0x5173, 0xB9, 0xD8},  // 关
-    {0x51FA, 0xB3, 0xF6},  // 出
-    {0x5236, 0xD6, 0xC6},  // 制
-    {0x5341, 0xCA, 0xAE},  // 十
-    {0x539F, 0xD4, 0xAD},  // 原
-    {0x540C, 0xCD, 0xAC},  // 同
-    {0x5426, 0xB7, 0xF1},  // 否
-    {0x56DB, 0xCB, 0xC4},  // 四
-    {0x5982, 0xC8, 0xE7},  // 如
-    {0x5B57, 0xD7, 0xD6},  // 字
-    {0x5BFC, 0xB5, 0xBC},  // 导
-    {0x5EA6, 0xB6, 0xC8},  // 度
-    {0x5EFA, 0xBD, 0xA8},  // 建
-    {0x5F3A, 0xC7, 0xBF},  // 强
-    {0x606F, 0xCF, 0xA2},  // 息
-    {0x62A5, 0xB1, 0xA8},  // 报
-    {0x6307, 0xD6, 0xB8},  // 指
-    {0x63D0, 0xCC, 0xE1},  // 提
-    {0x6458, 0xD5, 0xAA},  // 摘
-    {0x6539, 0xB8, 0xC4},  // 改
-    {0x6587, 0xCE, 0xC4},  // 文
-    {0x65F6, 0xCA, 0xB1},  // 时
-    {0x662F, 0xCA, 0xC7},  // 是
-    {0x6807, 0xB1, 0xEA},  // 标
-    {0x6B64, 0xB4, 0xCB},  // 此
-    {0x6C42, 0xC7, 0xF3},  // 求
-    {0x6D88, 0xCF, 0xFB},  // 消
-    {0x7684, 0xB5, 0xC4},  // 的
-    {0x76EE, 0xC4, 0xBF},  // 目
-    {0x786E, 0xC8, 0xB7},  // 确
-    {0x793A, 0xCA, 0xBE},  // 示
-    {0x79F0, 0xB3, 0xC6},  // 称
-    {0x8868, 0xB1, 0xED},  // 表
-    {0x8981, 0xD2, 0xAA},  // 要
-    {0x8BA4, 0xC8, 0xCF},  // 认
-    {0x8BAE, 0xD2, 0xE9},  // 议
-    {0x8BCD, 0xB4, 0xCA},  // 词
-    {0x8BF4, 0xCB, 0xB5},  // 说
-    {0x8C03, 0xB5, 0xF7},  // 调
-    {0x8FD9, 0xD5, 0xE2},  // 这
-    {0x900F, 0xCD, 0xB8},  // 透
-    {0x9192, 0xD0, 0xD1},  // 醒
-    {0x952E, 0xBC, 0xFC},  // 键
-    {0x9732, 0xC2, 0xB6},  // 露
-    {0x9769, 0xB8, 0xEF},  // 革
-    {0xFF01, 0xA3, 0xA1},  // ！
-    {0xFF08, 0xA3, 0xA8},  // （
-    {0xFF09, 0xA3, 0xA9},  // ）
-    {0xFF0C, 0xA3, 0xAC},  // ，
-    {0xFF1A, 0xA3, 0xBA},  // ：
-    {0xFF1B, 0xA3, 0xBB},  // ；
-    {0xFF1F, 0xA3, 0xBF},  // ？
-}};
-
 // The table again, sorted by GBK bytes, for reading the program's own texts back.
-constexpr std::array<GbkTableEntry, kTable.size()> kByBytes = [] {
-  std::array<GbkTableEntry, kTable.size()> sorted = kTable;
+constexpr std::array<GbkTableEntry, gbk_literal_detail::kTable.size()> kByBytes = [] {
+  std::array<GbkTableEntry, gbk_literal_detail::kTable.size()> sorted = gbk_literal_detail::kTable;
   std::sort(sorted.begin(), sorted.end(), [](const GbkTableEntry& a, const GbkTableEntry& b) {
     return a.first != b.first ? a.first < b.first : a.second < b.second;
   });
@@ -107,7 +26,9 @@ constexpr std::array<GbkTableEntry, kTable.size()> kByBytes = [] {
 
 }  // namespace
 
-std::basic_string_view<GbkTableEntry> GbkLiteralTable() { return {kTable.data(), kTable.size()}; }
+std::basic_string_view<GbkTableEntry> GbkLiteralTable() {
+  return {gbk_literal_detail::kTable.data(), gbk_literal_detail::kTable.size()};
+}
 
 char32_t GbkLiteralCodePoint(unsigned char first, unsigned char second) {
   const auto it = std::lower_bound(
@@ -121,30 +42,8 @@ char32_t GbkLiteralCodePoint(unsigned char first, unsigned char second) {
 ByteText Gbk(std::string_view utf8) {
   ByteText out;
   out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
-      ++i;
-      continue;
-    }
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-    if (extra < 0) Fail(utf8, "malformed UTF-8");
-    char32_t cp = b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) {
-        Fail(utf8, "malformed UTF-8");
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    i += extra + 1;
-    auto it = std::lower_bound(kTable.begin(), kTable.end(), cp,
-                               [](const GbkTableEntry& e, char32_t c) { return e.codePoint < c; });
-    if (it == kTable.end() || it->codePoint != cp) Fail(utf8, "character missing from the table");
-    out.push_back(static_cast<char>(it->first));
-    out.push_back(static_cast<char>(it->second));
-  }
+  const char* failure = gbk_literal_detail::Convert(utf8, [&](char c) { out.push_back(c); });
+  if (failure != nullptr) Fail(utf8, failure);
   return out;
 }
 

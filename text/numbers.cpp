@@ -194,6 +194,13 @@ ByteText NumberToText(double value) { return RealToText<RoundedDigitsFast>(value
 ByteText NumberToTextLiteral(double value) { return RealToText<RoundedDigitsLiteral>(value); }
 
 double TextToNumber(ByteView text) {
+  // Plain whole numbers (weights, counts, unscaled scores) are exact in a double as they are.
+  if (!text.empty() && text.size() <= 15) {
+    std::int64_t whole = 0;
+    std::size_t k = 0;
+    for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) whole = whole * 10 + (text[k] - '0');
+    if (k == text.size()) return static_cast<double>(whole);
+  }
   NumberReader in(text);
   const bool negative = in.ReadLeadingSign();
   std::string number;  // the digits read, in the form from_chars takes

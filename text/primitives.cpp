@@ -1,6 +1,8 @@
 #include "text/primitives.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 namespace sumvelo {
 namespace {
@@ -37,16 +39,25 @@ const char* SearchBytes(const char* from, std::size_t n, ByteView what) {
 }
 
 // How rarely running text holds byte `b`: the larger, the rarer.
-int Rarity(unsigned char b) {
+constexpr int RarityOf(unsigned char b) {
   if (b == ' ') return 0;
   if (b >= 'a' && b <= 'z') {
-    static constexpr std::string_view kCommon = "etaoinshrdlu";
+    constexpr std::string_view kCommon = "etaoinshrdlu";
     return kCommon.find(static_cast<char>(b)) != std::string_view::npos ? 1 : 2;
   }
   if (b >= 0x80) return 3;
   if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) return 4;
   return 5;
 }
+
+// RarityOf for every byte, looked up rather than worked out at each search.
+constexpr std::array<unsigned char, 256> kRarity = [] {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<unsigned char>(RarityOf(static_cast<unsigned char>(b)));
+  return table;
+}();
+
+inline int Rarity(unsigned char b) { return kRarity[b]; }
 
 // IsStartFrom tells whether `h` is a character start, given `start`, a character start at or
 // before h, and moves `start` to the character start at or just before h. A byte below 0x80

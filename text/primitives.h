@@ -7,6 +7,8 @@
 // with one.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "text/byte_text.h"
@@ -74,6 +76,27 @@ constexpr unsigned char FoldAsciiCase(unsigned char b) {
 // digits, then bytes of 0x80 or more, then the rarer lower-case letters, the common ones, and a
 // space last; among bytes of one kind the last. A search jumps between occurrences of that byte.
 std::size_t RareByteOffset(ByteView what);
+
+// NextByte returns the offset of the first byte equal to `b` at or after `from` in `text`, or
+// text.size() when there is none (also when `from` is past the end). It looks at the first 16
+// bytes eight at a time and leaves the rest to memchr: quicker over the short distances between
+// the spaces of a text.
+inline std::size_t NextByte(ByteView text, std::size_t from, char b) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const std::size_t n = text.size();
+  if (from >= n) return n;
+  const std::uint64_t bs = kOnes * static_cast<unsigned char>(b);
+  for (int block = 0; block < 2 && from + 8 <= n; ++block, from += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + from, 8);
+    x ^= bs;
+    // The lowest byte flagged is a zero byte of x (only bytes above a zero can be flagged falsely).
+    const std::uint64_t zero = (x - kOnes) & ~x & kHigh;
+    if (zero != 0) return from + static_cast<std::size_t>(__builtin_ctzll(zero)) / 8;
+  }
+  const void* hit = std::memchr(text.data() + from, b, n - from);
+  return hit == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+}
 
 // CharLengthAt returns 2 when the byte at 0-based `offset` opens a two-byte character, else 1.
 inline int CharLengthAt(ByteView text, std::size_t offset) {

@@ -2,6 +2,7 @@
 // and finding repeated sentences without a node allocated per text.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,11 +13,14 @@ namespace sumvelo {
 
 class ViewIndex {
  public:
-  // `expected` distinct texts fit without growing the table.
+  // `expected` distinct texts fit without growing the table, and up to kReservedTexts of them
+  // without growing the list of texts (a long text's estimate may be far above its count).
+  static constexpr std::size_t kReservedTexts = 4096;
   explicit ViewIndex(std::size_t expected = 0) {
     std::size_t size = 64;
     while (size < expected * 2) size *= 2;
     slots_.assign(size, -1);
+    texts_.reserve(std::min(expected, kReservedTexts));
   }
 
   // Add returns the number of `text` (0 for the first distinct text added, 1 for the second,
@@ -27,7 +31,7 @@ class ViewIndex {
     while (true) {
       const std::int32_t e = slots_[at];
       if (e < 0) break;
-      if (texts_[static_cast<std::size_t>(e)] == text) return static_cast<std::size_t>(e);
+      if (Same(texts_[static_cast<std::size_t>(e)], text)) return static_cast<std::size_t>(e);
       at = (at + 1) & (slots_.size() - 1);
     }
     slots_[at] = static_cast<std::int32_t>(texts_.size());
@@ -41,6 +45,16 @@ class ViewIndex {
   std::string_view Text(std::size_t k) const { return texts_[k]; }
 
  private:
+  // Same compares two texts byte for byte: a short one (a word) by a plain loop, which beats a
+  // call to memcmp, a longer one (a sentence) by memcmp.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 16) return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      if (a[k] != b[k]) return false;
+    }
+    return true;
+  }
   static std::size_t Hash(std::string_view t) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ t.size();
     std::size_t k = 0;
@@ -49,8 +63,19 @@ class ViewIndex {
       std::memcpy(&chunk, t.data() + k, 8);
       h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
     }
+    // The last 1 to 7 bytes in at most two loads each way, without a call to memcpy: two
+    // overlapping 4-byte loads from 4 bytes on, else the first, middle and last byte.
+    const std::size_t rest = t.size() - k;
+    const auto* p = reinterpret_cast<const unsigned char*>(t.data() + k);
     std::uint64_t tail = 0;
-    if (k < t.size()) std::memcpy(&tail, t.data() + k, t.size() - k);
+    if (rest >= 4) {
+      std::uint32_t lo, hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + rest - 4, 4);
+      tail = lo | (std::uint64_t{hi} << 32);
+    } else if (rest > 0) {
+      tail = p[0] | (std::uint64_t{p[rest / 2]} << 8) | (std::uint64_t{p[rest - 1]} << 16);
+    }
     h = (h ^ tail) * 0x94D049BB133111EBull;
     return static_cast<std::size_t>(h ^ (h >> 31));
   }

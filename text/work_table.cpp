@@ -56,14 +56,14 @@ void WorkTable::Cell::Release() {
   std::memset(bytes_, 0, sizeof bytes_);
 }
 
-void WorkTable::AppendRow(ByteText text) {
+void WorkTable::AppendRow(ByteView text) {
   cells_.resize(cells_.size() + static_cast<std::size_t>(columns_));
   cells_[cells_.size() - static_cast<std::size_t>(columns_)].Assign(text);
 }
 
 ByteText WorkTable::GetCell(int row, int column) const { return ByteText(CellView(row, column)); }
 
-void WorkTable::SetCell(int row, int column, ByteText text) {
+void WorkTable::SetCell(int row, int column, ByteView text) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return;
   cells_[Index(row, column)].Assign(text);
 }
@@ -77,29 +77,70 @@ void WorkTable::DeleteRow(int row) {
 void WorkTable::SortByIntegerKeyDescending(int keyColumn) {
   if (keyColumn < 0 || keyColumn >= columns_) return;
   const int rows = RowCount();
-  std::vector<std::int32_t> keys(static_cast<std::size_t>(rows));
-  for (int r = 0; r < rows; ++r) keys[static_cast<std::size_t>(r)] = TextToInteger(CellView(r, keyColumn));
-  std::vector<int> order(static_cast<std::size_t>(rows));
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&keys](int x, int y) {
-    return keys[static_cast<std::size_t>(x)] > keys[static_cast<std::size_t>(y)];
-  });
+  // Short tables (the keyword table, the sentences of an article) sort in buffers on the stack,
+  // by insertion; longer ones in vectors, by std::stable_sort. Both keep equal keys in order.
+  constexpr int kShort = 64;
+  constexpr int kFewColumns = 4;
+  std::int32_t keysShort[kShort];
+  int orderShort[kShort];
+  bool placedShort[kShort];
+  Cell heldShort[kFewColumns];
+  std::vector<std::int32_t> keysLong;
+  std::vector<int> orderLong;
+  std::vector<unsigned char> placedLong;
+  std::vector<Cell> heldLong;
+  const bool isShort = rows <= kShort;
+  if (!isShort) {
+    keysLong.resize(static_cast<std::size_t>(rows));
+    orderLong.resize(static_cast<std::size_t>(rows));
+    placedLong.resize(static_cast<std::size_t>(rows));
+  }
+  std::int32_t* keys = isShort ? keysShort : keysLong.data();
+  int* order = isShort ? orderShort : orderLong.data();
+  for (int r = 0; r < rows; ++r) {
+    keys[r] = TextToInteger(CellView(r, keyColumn));
+    order[r] = r;
+  }
+  if (isShort) {
+    for (int i = 1; i < rows; ++i) {
+      const int row = order[i];
+      int j = i;
+      for (; j > 0 && keys[order[j - 1]] < keys[row]; --j) order[j] = order[j - 1];
+      order[j] = row;
+    }
+  } else {
+    std::stable_sort(order, order + rows, [keys](int x, int y) { return keys[x] > keys[y]; });
+  }
   // Row i takes the row that was at order[i]: each cycle of that permutation is followed once,
   // with one row held aside, so that the cells move in place.
-  std::vector<bool> placed(static_cast<std::size_t>(rows), false);
-  std::vector<Cell> held(static_cast<std::size_t>(columns_));
+  bool* placedFlags = isShort ? placedShort : nullptr;
+  auto placed = [&](int r) -> bool { return isShort ? placedFlags[r] : placedLong[static_cast<std::size_t>(r)] != 0; };
+  auto place = [&](int r) {
+    if (isShort) {
+      placedFlags[r] = true;
+    } else {
+      placedLong[static_cast<std::size_t>(r)] = 1;
+    }
+  };
+  if (isShort) std::fill(placedShort, placedShort + rows, false);
+  if (columns_ > kFewColumns) heldLong.resize(static_cast<std::size_t>(columns_));
+  Cell* held = columns_ > kFewColumns ? heldLong.data() : heldShort;
   for (int start = 0; start < rows; ++start) {
-    if (placed[static_cast<std::size_t>(start)]) continue;
-    for (int c = 0; c < columns_; ++c) held[static_cast<std::size_t>(c)] = std::move(cells_[Index(start, c)]);
+    if (placed(start)) continue;
+    if (order[start] == start) {  // a row that stays where it is
+      place(start);
+      continue;
+    }
+    for (int c = 0; c < columns_; ++c) held[c] = std::move(cells_[Index(start, c)]);
     int i = start;
     for (;;) {
-      placed[static_cast<std::size_t>(i)] = true;
-      const int from = order[static_cast<std::size_t>(i)];
+      place(i);
+      const int from = order[i];
       if (from == start) break;
       for (int c = 0; c < columns_; ++c) cells_[Index(i, c)] = std::move(cells_[Index(from, c)]);
       i = from;
     }
-    for (int c = 0; c < columns_; ++c) cells_[Index(i, c)] = std::move(held[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < columns_; ++c) cells_[Index(i, c)] = std::move(held[c]);
   }
 }
 

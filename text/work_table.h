@@ -23,7 +23,7 @@ class WorkTable {
 
   // AppendRow adds a row after the last one, `text` in column 0 and the other cells empty. The
   // new row's index is RowCount() - 1.
-  void AppendRow(ByteText text);
+  void AppendRow(ByteView text);
 
   // RowCount returns the number of rows (0 for an empty table).
   int RowCount() const { return static_cast<int>(cells_.size() / static_cast<std::size_t>(columns_)); }
@@ -40,7 +40,7 @@ class WorkTable {
 
   // SetCell makes the cell hold a copy of `text`; nothing happens for a row or column that
   // does not exist.
-  void SetCell(int row, int column, ByteText text);
+  void SetCell(int row, int column, ByteView text);
 
   // DeleteRow removes the row; the rows after it move up by one. Nothing happens for a row that
   // does not exist.

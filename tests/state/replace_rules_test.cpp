@@ -219,5 +219,65 @@ TEST(RulePass, EqualsRuleByRuleOnLongTextsWithFewMatches) {
   }
 }
 
+// A list packed at compile time gives the rules the run-time conversion gives: Chinese and
+// ASCII texts, an empty to-text and an empty from-text, a text of the longest kind.
+constexpr ReplaceRule kPackingSample[] = {
+    {"说，", "说。"}, {" the ", " "}, {"〓〓", "〓"}, {"与此同时，", ""}, {"", "x"},
+    {"“”‘’（）！？；：", "—…、。　"},
+};
+
+TEST(ToGbkRules, PackedAtCompileTimeEqualsConvertedAtRunTime) {
+  const GbkRules converted = ToGbkRules(kPackingSample);
+  const auto& packed = kGbkRules<kPackingSample>;
+  ASSERT_EQ(packed.size(), converted.size());
+  for (std::size_t r = 0; r < packed.size(); ++r) {
+    EXPECT_EQ(Hex(packed[r].first), Hex(converted[r].first)) << "rule " << r;
+    EXPECT_EQ(Hex(packed[r].second), Hex(converted[r].second)) << "rule " << r;
+  }
+  EXPECT_EQ(Hex(packed[0].second), "cb b5 a1 a3");
+}
+
+// A pass over a packed list views it and equals one built from the converted list.
+TEST(RulePass, OverAPackedListEqualsOverTheConvertedList) {
+  const RulePass packed(kGbkRules<kPackingSample>);
+  const RulePass converted(ToGbkRules(kPackingSample));
+  EXPECT_EQ(packed.PassCount(), converted.PassCount());
+  for (const char* utf8 : {"说，与此同时，the 〓〓 the “x”", "", "abc"}) {
+    const ByteText text = Gbk(utf8);
+    EXPECT_EQ(Hex(packed.Apply(text)), Hex(converted.Apply(text))) << utf8;
+  }
+}
+
+// ApplyFewRules passes over rules that find nothing and must give what ApplyRules gives: on the
+// stages' lists and on lists over a tiny alphabet (rules of one byte, a two-byte character whose
+// second byte is a space, texts ending in a lone first byte).
+TEST(ApplyFewRules, EqualsRuleByRule) {
+  std::mt19937 rng(71);
+  const std::vector<ByteText> chars = {"a", "b", " ", ",", test::Zh("甲"), "\x81 ", "\x81"};
+  std::vector<GbkRules> lists = {ToGbkRules(ChineseNormalizationRules()),
+                                 ToGbkRules(EnglishNormalizationRules()),
+                                 ToGbkRules(ChineseTermTextRules()),
+                                 ToGbkRules(EnglishTermTextRules())};
+  for (int k = 0; k < 300; ++k) {
+    GbkRules rules;
+    for (int n = 1 + static_cast<int>(rng() % 6); n > 0; --n) {
+      rules.emplace_back(RandomWord(chars, 1, 2, rng), RandomWord(chars, 0, 2, rng));
+    }
+    lists.push_back(rules);
+  }
+  for (const GbkRules& rules : lists) {
+    std::vector<GbkRuleView> views;
+    for (const auto& [from, to] : rules) views.emplace_back(from, to);
+    const std::vector<ByteText> vocabulary = VocabularyOf(rules);
+    for (int t = 0; t < 40; ++t) {
+      ByteText text;
+      for (int n = static_cast<int>(rng() % 12); n > 0; --n) text += vocabulary[rng() % vocabulary.size()];
+      if (rng() % 4 == 0) text += "\xB5";  // a lone first byte at the end
+      ASSERT_EQ(Hex(ApplyFewRules(text, views)), Hex(ApplyRules(text, rules)))
+          << "rules " << Show(rules) << "\ntext " << Hex(text);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sumvelo

@@ -41,6 +41,14 @@ TEST(Gbk, RuleCharactersHaveTheirGbkBytes) {
 
 // A character outside the table or a broken UTF-8 sequence is a fault in the program's own
 // texts: it is reported and the program ends.
+// The compile-time form gives the bytes Gbk gives at run time.
+TEST(Gbk, AtCompileTimeEqualsAtRunTime) {
+  EXPECT_EQ(Hex(kGbk<"说，">), Hex(Gbk("说，")));
+  EXPECT_EQ(Hex(kGbk<"关键词： ">), Hex(Gbk("关键词： ")));
+  EXPECT_EQ(Hex(kGbk<"a〓b">), "61 A1 FE 62");
+  EXPECT_TRUE(kGbk<"">.empty());
+}
+
 TEST(GbkDeathTest, UnknownOrMalformedTextEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(Gbk("a\xE4\xB8\xAD"), "missing");  // 中 is not in the table

@@ -323,6 +323,13 @@ TEST(TextToNumber, Cases) {
       {" 2.5xyz", 2.5},
       {"", 0},
       {"12", 12},
+      // Whole numbers of up to 15 digits read exactly, leading zeros and all; longer ones
+      // round to the nearest double.
+      {"0", 0},
+      {"007", 7},
+      {"999999999999999", 999999999999999.0},
+      {"9007199254740993", 9007199254740992.0},
+      {"12 ", 12},
       {"-0.5", -0.5},
       {"+4", 4},
       {"0.3333333333333", 0.3333333333333},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -212,6 +213,30 @@ TEST(FindText, Cases) {
         << Hex(c.text) << " / " << Hex(c.what) << " ignoreCase=" << c.ignoreCase;
     EXPECT_EQ(FindLastText(c.text, c.what, c.ignoreCase), c.last)
         << Hex(c.text) << " / " << Hex(c.what) << " ignoreCase=" << c.ignoreCase;
+  }
+}
+
+// NextByte against a plain search, from every start, in texts whose byte stands in the first
+// eight bytes, the next eight, further on, nowhere, or right before the end; bytes of 0x80 and
+// more are looked for like any other.
+TEST(NextByte, FindsTheFirstByteFromAnyStart) {
+  const std::vector<ByteText> texts = {"",
+                                       " ",
+                                       "ab",
+                                       "abc d",
+                                       "abcdefgh ",
+                                       "abcdefghijklmno p",
+                                       std::string(40, 'x') + " y",
+                                       std::string(40, 'x'),
+                                       "a b  c   d    e     f      g       h        i",
+                                       "\xB5\xC4 \xB5\xC4\xB5 \x81\x80\xB5"};
+  for (const ByteText& t : texts) {
+    for (char b : {' ', 'x', '\xB5', '\x80'}) {
+      for (std::size_t from = 0; from <= t.size() + 1; ++from) {
+        const std::size_t plain = from >= t.size() ? t.size() : std::min(t.find(b, from), t.size());
+        EXPECT_EQ(NextByte(t, from, b), plain) << Hex(t) << " from " << from << " byte " << Hex(ByteText(1, b));
+      }
+    }
   }
 }
 

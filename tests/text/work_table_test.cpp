@@ -184,17 +184,18 @@ TEST(WorkTable, SortMatchesStableReferenceOnRandomTables) {
   const std::vector<ByteText> keyTexts = {"", "0", "1", "1.9", "2", "-1", "-1.5", "12", "3e5",
                                           "x", " 7", "7", "\xA3\xB7", "100", "99.99"};
   std::mt19937 rng(5);
-  for (int round = 0; round < 200; ++round) {
-    const int n = static_cast<int>(rng() % 60);
-    const int keyColumn = static_cast<int>(rng() % 3);
+  // Short and long tables (sorted in different buffers), with few and many columns.
+  for (int round = 0; round < 300; ++round) {
+    const int n = static_cast<int>(rng() % (round % 3 == 0 ? 200 : 70));
+    const int columns = 2 + static_cast<int>(rng() % 5);
+    const int keyColumn = static_cast<int>(rng() % static_cast<unsigned>(columns));
     Rows rows;
     for (int i = 0; i < n; ++i) {
-      std::vector<ByteText> row = {ByteText("s").append(std::to_string(i)),
-                                   keyTexts[rng() % keyTexts.size()],
-                                   keyTexts[rng() % keyTexts.size()]};
+      std::vector<ByteText> row = {ByteText("s").append(std::to_string(i))};
+      for (int c = 1; c < columns; ++c) row.push_back(keyTexts[rng() % keyTexts.size()]);
       rows.push_back(row);
     }
-    WorkTable t = TableOf(3, rows);
+    WorkTable t = TableOf(columns, rows);
     t.SortByIntegerKeyDescending(keyColumn);
     Rows expected = rows;
     std::stable_sort(expected.begin(), expected.end(), [&](const auto& x, const auto& y) {
