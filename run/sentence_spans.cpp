@@ -236,11 +236,12 @@ inline void Prefetch(const void* at) {
 #endif
 }
 
-// A sentence to place: its sequence number, its row and its text.
+// A sentence to place: its sequence number, its row, its cell and where that cell's text stands.
 struct Entry {
   std::int32_t seq;
   int row;
-  ByteView text;
+  WorkTable::CellRef cell;
+  const void* storage;
 };
 
 // SortBySequence puts the entries (in row order) in the order of their sequence numbers, rows in
@@ -522,13 +523,16 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
   const int rows = sentences.RowCount();
   std::vector<std::optional<ByteSpan>> spans(static_cast<std::size_t>(rows));
   // The sentences that are not empty, read in row order (both cells of a row at once).
+  // A text is read only when its sentence is placed: the rows stand in another order than the
+  // sequence numbers, and the texts apart from them.
   std::vector<Entry> order;
-  for (int r = 0; r < rows; ++r) {
-    const ByteView text = sentences.CellView(r, kSentenceColumn);
-    if (!text.empty()) {
-      order.push_back({SequenceNumber(sentences.CellView(r, kSequenceColumn)), r, text});
-    }
-  }
+  order.reserve(static_cast<std::size_t>(rows));
+  sentences.ForEachRow(kSentenceColumn, kSequenceColumn,
+                       [&order](int r, WorkTable::CellRef text, WorkTable::CellRef seq) {
+                         if (!text.Empty()) {
+                           order.push_back({SequenceNumber(seq.View()), r, text, text.Storage()});
+                         }
+                       });
   SortBySequence(order);
 
   std::size_t from = 0;  // the end of the span before
@@ -541,10 +545,10 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
     // the text and the span of a sentence a few on are fetched while this one is placed.
     constexpr std::size_t kAhead = 8;
     if (e + kAhead < order.size()) {
-      Prefetch(order[e + kAhead].text.data());
+      Prefetch(order[e + kAhead].storage);
       Prefetch(&spans[static_cast<std::size_t>(order[e + kAhead].row)]);
     }
-    const ByteView text = order[e].text;
+    const ByteView text = order[e].cell.View();
     std::optional<ByteSpan>& span = spans[static_cast<std::size_t>(order[e].row)];
     // Most sentences stand as they are right after the span before, or after a line break.
     if (const auto next = NextAsItStands(body, from, text)) {

@@ -13,6 +13,8 @@
 namespace sumvelo {
 
 class WorkTable {
+  class Cell;
+
  public:
   explicit WorkTable(int columns) : columns_(columns) {}
 
@@ -37,6 +39,30 @@ class WorkTable {
     if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return {};
     return cells_[Index(row, column)].View();
   }
+
+  // CellRef stands for one cell, as ForEachRow hands it out: Empty tells whether the cell is
+  // empty without reading a text the table keeps apart from its rows; View returns what CellView
+  // returns for the cell; Storage returns the address View reads the text from (for a caller that
+  // wants it fetched early), nullptr for an empty cell. All three are valid as a CellView of the
+  // cell is. A default CellRef (a column that does not exist) is empty.
+  class CellRef {
+   public:
+    CellRef() = default;
+    bool Empty() const;
+    ByteView View() const;
+    const void* Storage() const;
+
+   private:
+    friend class WorkTable;
+    explicit CellRef(const Cell* cell) : cell_(cell) {}
+    const Cell* cell_ = nullptr;
+  };
+
+  // ForEachRow calls visit(row, a, b) for every row, rows in order, with the CellRefs of the
+  // row's cells in columns `columnA` and `columnB` (an empty one for a column that does not
+  // exist). It walks the cells in the order the table keeps them, without looking each one up.
+  template <typename Visit>
+  void ForEachRow(int columnA, int columnB, Visit&& visit) const;
 
   // SetCell makes the cell hold a copy of `text`; nothing happens for a row or column that
   // does not exist.
@@ -77,6 +103,13 @@ class WorkTable {
     }
     // Assign makes the cell hold a copy of `text`.
     void Assign(ByteView text);
+    // Empty tells whether the cell holds no bytes (a text held in a block is never empty).
+    bool Empty() const { return bytes_[0] == 1 || (Block() == nullptr && (bytes_[0] & 1) == 0); }
+    // Storage returns where View reads the bytes from: the block, or the cell itself.
+    const void* Storage() const {
+      const unsigned char* block = Block();
+      return block != nullptr ? static_cast<const void*>(block) : static_cast<const void*>(bytes_);
+    }
 
    private:
     static constexpr std::size_t kInPlace = 7;
@@ -109,5 +142,26 @@ class WorkTable {
   // the new array at once, nor room for up to as many cells again, as a vector does.
   std::deque<Cell> cells_;
 };
+
+inline bool WorkTable::CellRef::Empty() const { return cell_ == nullptr || cell_->Empty(); }
+inline ByteView WorkTable::CellRef::View() const { return cell_ == nullptr ? ByteView() : cell_->View(); }
+inline const void* WorkTable::CellRef::Storage() const {
+  return Empty() ? nullptr : cell_->Storage();
+}
+
+template <typename Visit>
+void WorkTable::ForEachRow(int columnA, int columnB, Visit&& visit) const {
+  const int rows = RowCount();
+  auto it = cells_.begin();
+  for (int row = 0; row < rows; ++row) {
+    const Cell* a = nullptr;
+    const Cell* b = nullptr;
+    for (int column = 0; column < columns_; ++column, ++it) {
+      if (column == columnA) a = &*it;
+      if (column == columnB) b = &*it;
+    }
+    visit(row, CellRef(a), CellRef(b));
+  }
+}
 
 }  // namespace sumvelo

@@ -206,5 +206,50 @@ TEST(WorkTable, SortMatchesStableReferenceOnRandomTables) {
   }
 }
 
+
+// ForEachRow against CellView, on a table whose rows straddle the blocks the cells are kept in,
+// with cells empty from the start, emptied after holding a long text, short and long, and
+// after rows were deleted and the table sorted.
+TEST(WorkTable, ForEachRowHandsOutTheCellsOfEveryRowInOrder) {
+  std::mt19937 random(7);
+  WorkTable t(3);
+  for (int r = 0; r < 500; ++r) {
+    auto text = [&random](int length) { return ByteText(static_cast<std::size_t>(length), static_cast<char>('a' + random() % 26)); };
+    const int lengths[] = {0, 1, 6, 7, 8, 9, 40};
+    t.AppendRow(text(lengths[random() % 7]));
+    t.SetCell(r, 1, text(lengths[random() % 7]));
+    t.SetCell(r, 2, std::to_string(random() % 1000));
+    if (r % 5 == 0) t.SetCell(r, 0, "");  // a long or short text blanked
+  }
+  for (int r = 0; r < 40; ++r) t.DeleteRow(static_cast<int>(random() % 300));
+  t.SortByIntegerKeyDescending(2);
+
+  struct Case {
+    int a, b;
+  };
+  for (const Case c : {Case{0, 2}, Case{2, 0}, Case{1, 1}, Case{0, 3}, Case{-1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "columns " << c.a << ", " << c.b);
+    int expected = 0;
+    t.ForEachRow(c.a, c.b, [&](int row, WorkTable::CellRef a, WorkTable::CellRef b) {
+      ASSERT_EQ(row, expected++);
+      for (const auto& [ref, column] : {std::pair{a, c.a}, std::pair{b, c.b}}) {
+        const ByteView view = t.CellView(row, column);
+        EXPECT_EQ(ref.View(), view);
+        EXPECT_EQ(ref.Empty(), view.empty());
+        EXPECT_EQ(ref.Storage() == nullptr, view.empty());
+        if (!view.empty()) EXPECT_EQ(ref.View().data(), view.data());
+      }
+    });
+    EXPECT_EQ(expected, t.RowCount());
+  }
+  int calls = 0;
+  WorkTable(2).ForEachRow(0, 1, [&calls](int, WorkTable::CellRef, WorkTable::CellRef) { ++calls; });
+  EXPECT_EQ(calls, 0);
+  const WorkTable::CellRef none;
+  EXPECT_TRUE(none.Empty());
+  EXPECT_TRUE(none.View().empty());
+  EXPECT_EQ(none.Storage(), nullptr);
+}
+
 }  // namespace
 }  // namespace sumvelo
