@@ -338,13 +338,13 @@ bool SortByStart(std::vector<Placed>& placed) {
   return true;
 }
 
-// FirstSpecial returns the first byte of `text` from `from` on that is a CR or a high byte, or the
-// end of the text.
-std::size_t FirstSpecial(ByteView text, std::size_t from) {
+// FirstSpecial returns the first byte of `text` from `from` on that is a high byte, or a CR when
+// `crs` is set; or the end of the text.
+std::size_t FirstSpecial(ByteView text, std::size_t from, bool crs) {
   std::size_t at = from;
 #if defined(__SSE2__)
   // Sixteen bytes at a time: the high bit of each byte, or of a CR's comparison mask.
-  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i cr = _mm_set1_epi8(crs ? '\r' : '\x80');
   while (at + 16 <= text.size()) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
     const int special = _mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, cr)));
@@ -354,13 +354,13 @@ std::size_t FirstSpecial(ByteView text, std::size_t from) {
 #else
   while (at + 8 <= text.size()) {
     const std::uint64_t word = Load8(text.data() + at);
-    const std::uint64_t special = (word & kHighBits) | ByteMask(word, '\r');
+    const std::uint64_t special = (word & kHighBits) | (crs ? ByteMask(word, '\r') : 0);
     if (special != 0) return at + LeadingBytes(special);
     at += 8;
   }
 #endif
   for (; at < text.size(); ++at) {
-    if (text[at] == '\r' || static_cast<unsigned char>(text[at]) >= 0x80) return at;
+    if ((crs && text[at] == '\r') || static_cast<unsigned char>(text[at]) >= 0x80) return at;
   }
   return text.size();
 }
@@ -389,6 +389,14 @@ std::size_t FirstBreak(std::string_view text, std::size_t from) {
   return at;
 }
 
+// EveryBreakIsCrLf tells whether every line break of `text` is a CR LF (true for none).
+bool EveryBreakIsCrLf(std::string_view text) {
+  for (std::size_t at = FirstBreak(text, 0); at < text.size(); at = FirstBreak(text, at + 2)) {
+    if (text[at] != '\r' || at + 1 >= text.size() || text[at + 1] != '\n') return false;
+  }
+  return true;
+}
+
 // BreakFinder finds the line breaks of a text in order, by its next CR and its next LF.
 class BreakFinder {
  public:
@@ -411,7 +419,7 @@ class BreakFinder {
 class CodePointCounter {
  public:
   CodePointCounter(ByteView body, std::string_view original)
-      : body_(body), original_(original), breaks_(original) {}
+      : body_(body), original_(original), breaks_(original), crs_(!EveryBreakIsCrLf(original)) {}
 
   // AdvanceTo moves on, a character at a time, to the first character boundary at or after
   // byte `to` (never back), or to the end of the body.
@@ -441,7 +449,7 @@ class CodePointCounter {
         continue;
       }
       // Up to the edge or the next CR or high byte at once: ASCII characters.
-      if (special_ < p_) special_ = FirstSpecial(body_, p_);
+      if (special_ < p_) special_ = FirstSpecial(body_, p_, crs_);
       if (special_ >= limit) {
         counted_ += static_cast<long long>(limit - p_);
         p_ = limit;
@@ -513,7 +521,10 @@ class CodePointCounter {
   std::size_t p_ = 0;
   long long counted_ = 0;
   bool inside_ = false;
-  std::size_t special_ = 0;     // no CR or high byte stands from p_ up to here
+  // When every line break of the original is a CR LF (or it has none, so that the missing ones
+  // count as CR LF), each byte of a CR LF of the body counts one code point, as an ASCII byte.
+  bool crs_;                    // CRs are looked at one by one
+  std::size_t special_ = 0;     // no high byte (nor CR, with crs_) stands from p_ up to here
   std::size_t originalAt_ = 0;  // where to look for the original's next line break
 };
 

@@ -276,6 +276,10 @@ TEST(ToCallerSpansFast, SameAsLiteralForAnySpans) {
       "\xEF\xBB\xBF" "一二三四五六七八\r\n九十\n\n\r\rABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",
       "no line breaks at all, only ASCII and more ASCII to pass eight bytes at a time",
       "行\n行\n行\n行\n行\n行\n行\n行",
+      // Only CR LF, then CR LF until a last LF or lone CR.
+      "a𠮷b\r\nc 一二三四五六七八九十 abcdefghijklmnopq\r\n\r\nrstuvwx𩸽yz\r\nend\r\n",
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n0123456789abcdefghij\r\n行行\r\nklmnop\nqrstuvw\r\nxyz",
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n0123456789abcdefghij\r\nklmnopqrstu\r",
   };
   for (const char* original : originals) {
     // The engine body: every line break as CR LF.
@@ -306,6 +310,9 @@ TEST(ToCallerSpansFast, SameAsLiteralForAnySpans) {
       const auto literal = ToCallerSpansLiteral(body, original, spans);
       EXPECT_EQ(ToCallerSpans(body, original, spans), literal) << original << " round " << round;
       EXPECT_EQ(ToCallerSpans(body, breaks, spans), literal) << original << " round " << round;
+      // Without the original's line breaks: every one of the body's counts as CR LF.
+      EXPECT_EQ(ToCallerSpans(body, "", spans), ToCallerSpansLiteral(body, "", spans))
+          << original << " round " << round;
     }
   }
 }
