@@ -389,10 +389,26 @@ std::size_t FirstBreak(std::string_view text, std::size_t from) {
   return at;
 }
 
-// EveryBreakIsCrLf tells whether every line break of `text` is a CR LF (true for none).
+// EveryBreakIsCrLf tells whether every line break of `text` is a CR LF (true for none): whether
+// the text does not open with an LF and a byte is a CR just where the byte after it is an LF.
 bool EveryBreakIsCrLf(std::string_view text) {
-  for (std::size_t at = FirstBreak(text, 0); at < text.size(); at = FirstBreak(text, at + 2)) {
-    if (text[at] != '\r' || at + 1 >= text.size() || text[at + 1] != '\n') return false;
+  if (text.empty()) return true;
+  if (text[0] == '\n') return false;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes and the sixteen after each of them at a time, while both stand in the text.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  while (at + 17 <= text.size()) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 1));
+    const __m128i differ = _mm_xor_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(next, lf));
+    if (_mm_movemask_epi8(differ) != 0) return false;
+    at += 16;
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    const bool lfAfter = at + 1 < text.size() && text[at + 1] == '\n';
+    if ((text[at] == '\r') != lfAfter) return false;
   }
   return true;
 }

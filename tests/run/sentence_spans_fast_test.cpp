@@ -280,6 +280,7 @@ TEST(ToCallerSpansFast, SameAsLiteralForAnySpans) {
       "a𠮷b\r\nc 一二三四五六七八九十 abcdefghijklmnopq\r\n\r\nrstuvwx𩸽yz\r\nend\r\n",
       "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n0123456789abcdefghij\r\n行行\r\nklmnop\nqrstuvw\r\nxyz",
       "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n0123456789abcdefghij\r\nklmnopqrstu\r",
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n0123\rabcdefghijklmnopqrstuvwxyz0123456789",
   };
   for (const char* original : originals) {
     // The engine body: every line break as CR LF.
