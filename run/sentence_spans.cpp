@@ -245,24 +245,32 @@ struct Entry {
 };
 
 // SortBySequence puts the entries (in row order) in the order of their sequence numbers, rows in
-// order among equal ones: by counting when the numbers lie close together, as a run numbers its
-// sentences, else by comparing.
+// order among equal ones: by counting when the numbers lie close together, else (a run that
+// blanked most of its rows) digit by digit, eleven bits a pass, each pass keeping the order of
+// equal digits.
 void SortBySequence(std::vector<Entry>& order) {
   if (order.empty()) return;
   const auto [low, high] = std::minmax_element(
       order.begin(), order.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
   const std::int64_t lowest = low->seq;
   const auto range = static_cast<std::size_t>(std::int64_t{high->seq} - lowest + 1);
+  std::vector<Entry> sorted(order.size());
   if (range > 2 * order.size() + 1024) {
-    std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
-      return a.seq != b.seq ? a.seq < b.seq : a.row < b.row;
-    });
+    constexpr int kBits = 11;
+    auto key = [lowest](const Entry& e) { return static_cast<std::uint64_t>(e.seq - lowest); };
+    for (int shift = 0; shift < 64 && ((range - 1) >> shift) != 0; shift += kBits) {
+      std::array<std::uint32_t, (1 << kBits) + 1> first{};
+      auto digit = [&key, shift](const Entry& e) { return (key(e) >> shift) & ((1u << kBits) - 1); };
+      for (const Entry& e : order) ++first[digit(e) + 1];
+      for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+      for (const Entry& e : order) sorted[first[digit(e)]++] = e;
+      order.swap(sorted);
+    }
     return;
   }
   std::vector<std::uint32_t> first(range + 1, 0);
   for (const Entry& e : order) ++first[static_cast<std::size_t>(e.seq - lowest) + 1];
   for (std::size_t k = 1; k <= range; ++k) first[k] += first[k - 1];
-  std::vector<Entry> sorted(order.size());
   for (const Entry& e : order) sorted[first[static_cast<std::size_t>(e.seq - lowest)]++] = e;
   order.swap(sorted);
 }

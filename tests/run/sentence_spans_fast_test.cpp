@@ -254,6 +254,9 @@ TEST(SentenceSpansFast, SameAsLiteralOnHandmadeTables) {
       // stands across a line end, so the sentence does not open where it stands as it is.
       {"Intro.\r\n ab\r\ncdefghijklmnop\r\n\r\nxyzabcdefghijk.\r\n",
        {{"Intro.", "1"}, {"ab\r\ncdefghijklmnop", "2"}, {"\r\nxyzabcdefghijk.", "3"}}},
+      // Repeated numbers far apart from the others: the rows keep their order among them.
+      {body, {{Zh("第一句话。"), "70000"}, {Zh("第二句话。"), "-3"}, {Zh("第一句话。"), "70000"},
+              {"Last one.", "1500000"}, {Zh("第三句话结束。"), "4100"}}},
       // Plain sequence numbers and the shapes read otherwise.
       {body, {{Zh("第一句话。"), "007"}, {Zh("第二句话。"), " 8"}, {"Last one.", "123456789"}}},
   };
