@@ -214,11 +214,27 @@ std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
 }
 
 // NextPair returns the first position at or after i where byte x stands twice in a row, or n.
-// Eight positions at a time: the bytes at p and at p + 1 both equal x exactly where the word of
+// Sixteen positions at a time in byte vectors (a GCC and Clang extension), then eight in a
+// machine word, then one by one. In a word: the bytes at p and at p + 1 both equal x exactly where the word of
 // their differences from x has a zero byte, and the lowest zero byte flagged by the classic
 // test is a true one (only bytes above a true zero can be flagged falsely).
 std::size_t NextPair(const char* t, std::size_t i, std::size_t n, unsigned char x) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  // A lane of `both` is all ones where its byte and the next one are both x.
+  using Bytes16 = unsigned char __attribute__((vector_size(16)));
+  const Bytes16 xv = Bytes16{} + x;
+  for (; i + 17 <= n; i += 16) {
+    Bytes16 a, b;
+    std::memcpy(&a, t + i, 16);
+    std::memcpy(&b, t + i + 1, 16);
+    const auto both = (a == xv) & (b == xv);
+    std::uint64_t lo, hi;
+    std::memcpy(&lo, &both, 8);
+    std::memcpy(&hi, reinterpret_cast<const char*>(&both) + 8, 8);
+    if ((lo | hi) != 0) {
+      return i + static_cast<std::size_t>(lo != 0 ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(hi)) / 8;
+    }
+  }
   const std::uint64_t xs = kOnes * x;
   for (; i + 9 <= n; i += 8) {
     std::uint64_t a, b;
