@@ -685,9 +685,11 @@ void RulePass::Build() {
 }
 
 ByteText RulePass::Apply(ByteText text) const {
-  // A pass that leaves the text as it is returns nothing, and the text is kept without a copy.
-  std::optional<ByteText> changed;
   for (const Step& step : steps_) {
+    // A pass that leaves the text as it is returns nothing, and the text is kept without a
+    // copy. The result lives only for this pass: a move hands it the old text's buffer, which
+    // must go before the next pass makes another text.
+    std::optional<ByteText> changed;
     switch (step.kind) {
       case Step::kTogether: changed = RunTogether(step, text); break;
       case Step::kRuns: changed = RunHalvings(step, text); break;
@@ -697,6 +699,9 @@ ByteText RulePass::Apply(ByteText text) const {
     }
     if (changed) text = std::move(*changed);
   }
+  // A pass reserves room for the text to grow; the text the later stages hold keeps no more
+  // room than a copy would have.
+  if (text.capacity() - text.size() > text.size() / 32) text.shrink_to_fit();
   return text;
 }
 
