@@ -113,8 +113,8 @@ void ExtractEnglishTerms(Workspace& ws) {
   const ByteView text = ws.workingText;
   std::forward_list<std::string> changed;  // allocates nothing until a word needs it
   // The words in the order of their first occurrence. A short text may hold nearly as many
-  // distinct words as words (one in 7 bytes or so, stop words gone); a long one far fewer.
-  const std::size_t expected = std::min(text.size() / 10, text.size() / 64 + 4096) + 16;
+  // distinct words as words (one in 9 bytes or so, stop words gone); a long one far fewer.
+  const std::size_t expected = std::min(text.size() / 9, text.size() / 64 + 4096) + 16;
   ViewIndex words(expected);
   std::vector<int> counts;
   counts.reserve(std::min(expected, ViewIndex::kReservedTexts));

@@ -1,6 +1,7 @@
 #include "state/replace_rules.h"
 
 #include <cstring>
+#include <optional>
 
 #include "text/gbk_literal.h"
 #include "text/primitives.h"
@@ -62,8 +63,10 @@ bool IsStopWordRule(const GbkRuleView& rule) {
 
 bool IsHalvingRule(const GbkRuleView& rule) {
   const ByteView x = rule.second, from = rule.first;
-  return OneCharacter(x) && from.size() == 2 * x.size() && from.substr(0, x.size()) == x &&
-         from.substr(x.size()) == x;
+  // The sizes first: most rules fail there.
+  if (x.empty() || from.size() != 2 * x.size() || !OneCharacter(x)) return false;
+  return from[0] == x[0] && from[x.size()] == x[0] &&
+         (x.size() == 1 || (from[1] == x[1] && from[3] == x[1]));
 }
 
 // The number of rules from `at` that are the same halving rule.
@@ -74,7 +77,7 @@ std::size_t HalvingRunLength(std::span<const GbkRuleView> rules, std::size_t at)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The passes.
+// The passes. Each returns the text it makes, or nothing when it leaves the text as it is.
 
 void Append(ByteText& out, ByteView text, std::size_t from, std::size_t to) {
   out.append(text.data() + from, to - from);
@@ -119,7 +122,7 @@ bool EndsInLoneLeadByte(ByteView t, CharStarts& starts, std::size_t scanned) {
   return n > 0 && scanned < n && static_cast<unsigned char>(t[n - 1]) >= 0x80 && starts.Is(n - 1);
 }
 
-ByteText RunTogether(const RulePass::Step& step, ByteView t) {
+std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
   const std::size_t n = t.size();
   const auto* p = reinterpret_cast<const unsigned char*>(t.data());
   CharStarts starts(t);
@@ -205,17 +208,33 @@ ByteText RunTogether(const RulePass::Step& step, ByteView t) {
   // A rule of one byte drops a lone first byte at the end.
   const std::size_t end =
       step.dropsLoneLeadByte && EndsInLoneLeadByte(t, starts, copyFrom) ? n - 1 : n;
-  if (!changed && end == n) return ByteText(t);
+  if (!changed && end == n) return std::nullopt;
   Append(out, t, copyFrom, end);
   return out;
 }
 
 // NextPair returns the first position at or after i where byte x stands twice in a row, or n.
-// Eight positions at a time: the bytes at p and at p + 1 both equal x exactly where the word of
+// Sixteen positions at a time in byte vectors (a GCC and Clang extension), then eight in a
+// machine word, then one by one. In a word: the bytes at p and at p + 1 both equal x exactly where the word of
 // their differences from x has a zero byte, and the lowest zero byte flagged by the classic
 // test is a true one (only bytes above a true zero can be flagged falsely).
 std::size_t NextPair(const char* t, std::size_t i, std::size_t n, unsigned char x) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  // A lane of `both` is all ones where its byte and the next one are both x.
+  using Bytes16 = unsigned char __attribute__((vector_size(16)));
+  const Bytes16 xv = Bytes16{} + x;
+  for (; i + 17 <= n; i += 16) {
+    Bytes16 a, b;
+    std::memcpy(&a, t + i, 16);
+    std::memcpy(&b, t + i + 1, 16);
+    const auto both = (a == xv) & (b == xv);
+    std::uint64_t lo, hi;
+    std::memcpy(&lo, &both, 8);
+    std::memcpy(&hi, reinterpret_cast<const char*>(&both) + 8, 8);
+    if ((lo | hi) != 0) {
+      return i + static_cast<std::size_t>(lo != 0 ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(hi)) / 8;
+    }
+  }
   const std::uint64_t xs = kOnes * x;
   for (; i + 9 <= n; i += 8) {
     std::uint64_t a, b;
@@ -231,7 +250,7 @@ std::size_t NextPair(const char* t, std::size_t i, std::size_t n, unsigned char 
   return n;
 }
 
-ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
+std::optional<ByteText> RunHalvings(const RulePass::Step& step, ByteView t) {
   const ByteView x = step.rules[0].second;
   const std::size_t n = t.size();
   // Whether X stands at `at` (X is one character, one or two bytes).
@@ -283,7 +302,7 @@ ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
     i = end;
     starts.Known(i);
   }
-  if (!changed) return ByteText(t);
+  if (!changed) return std::nullopt;
   Append(out, t, copyFrom, n);
   return out;
 }
@@ -291,7 +310,7 @@ ByteText RunHalvings(const RulePass::Step& step, ByteView t) {
 // A stretch " w1 w2 … wk " of stop words between single spaces: each rule " w " removes, left to
 // right, every word w whose leading space no earlier removal of the same rule has taken. Only the
 // rules whose word stands in the stretch can change it, so only those run over it.
-ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
+std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
   const std::size_t n = t.size();
   // The rules of the step whose word is `w`, appended to `into`; none when `w` is no stop word.
   auto rulesOf = [&](ByteView w, std::vector<int>& into) {
@@ -381,7 +400,7 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
     i = copyFrom = j + 1;
     starts.Known(i);
   }
-  if (!changed) return ByteText(t);
+  if (!changed) return std::nullopt;
   Append(out, t, copyFrom, n);
   return out;
 }
@@ -391,7 +410,7 @@ ByteText RunStopWords(const RulePass::Step& step, ByteView t) {
 // passes.
 bool AsciiAnchor(ByteView from) { return static_cast<unsigned char>(from[RareByteOffset(from)]) < 0x80; }
 
-ByteText RunSingle(const RulePass::Step& step, const ByteText& text) {
+std::optional<ByteText> RunSingle(const RulePass::Step& step, const ByteText& text) {
   return ReplaceText(text, step.rules[0].first, step.rules[0].second);
 }
 
@@ -401,7 +420,7 @@ ByteText RunSingle(const RulePass::Step& step, const ByteText& text) {
 // it). So the text is cut into windows around those places, widened to character starts and
 // merged where they meet, each window goes through the rules one by one, and the text between
 // the windows stays as it is.
-ByteText RunWindows(const RulePass::Step& step, ByteView t) {
+std::optional<ByteText> RunWindows(const RulePass::Step& step, ByteView t) {
   const std::size_t n = t.size();
   const auto* p = reinterpret_cast<const unsigned char*>(t.data());
   std::vector<std::pair<std::size_t, std::size_t>> places;  // [begin, end) of a from-text
@@ -423,7 +442,7 @@ ByteText RunWindows(const RulePass::Step& step, ByteView t) {
   }
   // A rule of one byte drops a lone first byte at the end: the end needs a window too.
   if (step.dropsLoneLeadByte && n > 0 && p[n - 1] >= 0x80) places.emplace_back(n - 1, n);
-  if (places.empty()) return ByteText(t);
+  if (places.empty()) return std::nullopt;
   std::sort(places.begin(), places.end());
   const std::size_t reach = step.windowReach;
   // The character start at or before x: the place after the last byte below 0x80.
@@ -667,14 +686,22 @@ void RulePass::Build() {
 
 ByteText RulePass::Apply(ByteText text) const {
   for (const Step& step : steps_) {
+    // A pass that leaves the text as it is returns nothing, and the text is kept without a
+    // copy. The result lives only for this pass: a move hands it the old text's buffer, which
+    // must go before the next pass makes another text.
+    std::optional<ByteText> changed;
     switch (step.kind) {
-      case Step::kTogether: text = RunTogether(step, text); break;
-      case Step::kRuns: text = RunHalvings(step, text); break;
-      case Step::kStopWords: text = RunStopWords(step, text); break;
-      case Step::kSingle: text = RunSingle(step, text); break;
-      case Step::kWindows: text = RunWindows(step, text); break;
+      case Step::kTogether: changed = RunTogether(step, text); break;
+      case Step::kRuns: changed = RunHalvings(step, text); break;
+      case Step::kStopWords: changed = RunStopWords(step, text); break;
+      case Step::kSingle: changed = RunSingle(step, text); break;
+      case Step::kWindows: changed = RunWindows(step, text); break;
     }
+    if (changed) text = std::move(*changed);
   }
+  // A pass reserves room for the text to grow; the text the later stages hold keeps no more
+  // room than a copy would have.
+  if (text.capacity() - text.size() > text.size() / 32) text.shrink_to_fit();
   return text;
 }
 

@@ -49,8 +49,10 @@ PatternSet::PatternSet(std::vector<ByteView> patterns) : patterns_(std::move(pat
   for (std::size_t k : other_) {
     ByteText folded(patterns_[k].size(), '\0');
     Folded(patterns_[k], folded.data());
+    foldedAnchors_.push_back(RareByteOffset(folded));
     foldedOther_.push_back(std::move(folded));
   }
+  for (ByteView p : patterns_) anchors_.push_back(RareByteOffset(p));
   for (std::size_t k : walked_) ++first_[static_cast<unsigned char>(patterns_[k][0]) + 1u];
   for (std::size_t b = 1; b < first_.size(); ++b) first_[b] = static_cast<std::uint16_t>(first_[b] + first_[b - 1]);
   opening_.resize(walked_.size());
@@ -64,7 +66,7 @@ void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
   if (n <= kLongText && !other_.empty()) {
     char buffer[kLongText];
     const ByteView folded = Folded(text, buffer);
-    for (std::size_t o = 0; o < other_.size(); ++o) found[other_[o]] = FindText(folded, foldedOther_[o], false) != -1;
+    for (std::size_t o = 0; o < other_.size(); ++o) found[other_[o]] = FindExact(folded, foldedOther_[o], foldedAnchors_[o]) != -1;
   } else {
     for (std::size_t k : other_) found[k] = FindText(text, patterns_[k], true) != -1;
   }
@@ -72,7 +74,7 @@ void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
   // two-byte characters (taken to be one that opens with one). Elsewhere each pattern is looked
   // for on its own.
   if (n == 0 || n > kLongText || static_cast<unsigned char>(text[0]) < 0x80) {
-    for (std::size_t k : walked_) found[k] = FindText(text, patterns_[k], false) != -1;
+    for (std::size_t k : walked_) found[k] = FindExact(text, patterns_[k], anchors_[k]) != -1;
     return;
   }
   std::size_t left = walked_.size();

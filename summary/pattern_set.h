@@ -27,6 +27,8 @@ class PatternSet {
  private:
   std::vector<ByteView> patterns_;
   std::vector<ByteText> foldedOther_;  // per pattern of other_, its bytes 'A'..'Z' read as 'a'..'z'
+  std::vector<std::size_t> foldedAnchors_;  // per pattern of other_, RareByteOffset of foldedOther_
+  std::vector<std::size_t> anchors_;        // per pattern, RareByteOffset of it
   std::vector<std::size_t> walked_;  // the patterns looked for by the walk
   std::vector<std::size_t> other_;   // the patterns left to FindText
   // Per first byte, the walked patterns that open with it: opening_[first_[b]] up to

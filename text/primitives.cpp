@@ -19,14 +19,13 @@ inline bool SameBytes(ByteView text, std::size_t at, ByteView what, bool ignoreC
 }
 
 // SearchBytes returns the first exact occurrence of `what` (not empty) in the n bytes at `from`,
-// or nullptr. It jumps with memchr between occurrences of the rarest byte of `what`
-// (RareByteOffset) and compares the whole of `what` at each; that is far quicker than memmem
-// for the short texts that rules and keywords are.
-const char* SearchBytes(const char* from, std::size_t n, ByteView what) {
+// or nullptr. It jumps with memchr between occurrences of the byte of `what` at `anchor` (the
+// rarest, RareByteOffset) and compares the whole of `what` at each; that is far quicker than
+// memmem for the short texts that rules and keywords are.
+const char* SearchBytes(const char* from, std::size_t n, ByteView what, std::size_t anchor) {
   const std::size_t m = what.size();
   if (m > n) return nullptr;
   if (m == 1) return static_cast<const char*>(std::memchr(from, what[0], n));
-  const std::size_t anchor = RareByteOffset(what);
   const char* last = from + (n - m);  // the last place an occurrence can begin
   for (const char* p = from + anchor; p <= last + anchor; ++p) {
     p = static_cast<const char*>(
@@ -162,21 +161,24 @@ bool TextEquals(ByteView a, ByteView b) { return a == b; }
 
 int FindText(ByteView text, ByteView what, bool ignoreCase) {
   if (what.empty()) return text.empty() ? -1 : 1;
-  const std::size_t m = what.size();
-  if (!ignoreCase) {
-    // Exact: let SearchBytes propose candidates and keep only those on a character start.
-    const std::size_t n = text.size();
-    std::size_t start = 0;  // a character start at or before every candidate still to test
-    while (start < n && n - start >= m) {
-      const char* hit = SearchBytes(text.data() + start, n - start, what);
-      if (hit == nullptr) return -1;
-      const auto h = static_cast<std::size_t>(hit - text.data());
-      if (IsStartFrom(text, start, h)) return static_cast<int>(h) + 1;
-      start = h + 1;  // the candidate was a second byte: search again after it
-    }
-    return -1;
-  }
+  if (!ignoreCase) return FindExact(text, what, RareByteOffset(what));
   return FindIgnoringCase(text, what);
+}
+
+int FindExact(ByteView text, ByteView what, std::size_t anchor) {
+  if (what.empty()) return text.empty() ? -1 : 1;
+  // Let SearchBytes propose candidates and keep only those on a character start.
+  const std::size_t m = what.size();
+  const std::size_t n = text.size();
+  std::size_t start = 0;  // a character start at or before every candidate still to test
+  while (start < n && n - start >= m) {
+    const char* hit = SearchBytes(text.data() + start, n - start, what, anchor);
+    if (hit == nullptr) return -1;
+    const auto h = static_cast<std::size_t>(hit - text.data());
+    if (IsStartFrom(text, start, h)) return static_cast<int>(h) + 1;
+    start = h + 1;  // the candidate was a second byte: search again after it
+  }
+  return -1;
 }
 
 int FindLastText(ByteView text, ByteView what, bool ignoreCase) {
@@ -196,6 +198,7 @@ ByteText ReplaceText(ByteView text, ByteView what, ByteView with) {
   ByteText out;
   out.reserve(n);
   std::size_t cursor = 0;  // a character start; everything before it is in `out`
+  const std::size_t anchor = RareByteOffset(what);  // looked for at every match
   // Whether h (at or after the cursor) is a character start: a byte below 0x80 just before a
   // position ends a character, and from there, or from the cursor, bytes of 0x80 or more pair up.
   auto isStart = [&](std::size_t h) {
@@ -205,7 +208,7 @@ ByteText ReplaceText(ByteView text, ByteView what, ByteView with) {
   };
   while (cursor < n && n - cursor >= m) {
     // Jump to the next exact byte match, then see whether it starts a character.
-    const char* hit = SearchBytes(text.data() + cursor, n - cursor, what);
+    const char* hit = SearchBytes(text.data() + cursor, n - cursor, what, anchor);
     if (hit == nullptr) {
       // No more matches. A rule of one byte scans to the end, where a lone first byte is
       // dropped; a longer one leaves the rest unchanged.

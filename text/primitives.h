@@ -47,6 +47,10 @@ bool TextEquals(ByteView a, ByteView b);
 // start, so it can match only a one-byte `what`.
 int FindText(ByteView text, ByteView what, bool ignoreCase);
 
+// FindExact returns FindText(text, what, false); `anchor` must be RareByteOffset(what), worked
+// out once by a caller that looks for the same text many times.
+int FindExact(ByteView text, ByteView what, std::size_t anchor);
+
 // FindLastText is FindText's scan carried to the end: the position of the last match, or -1.
 // An empty `what` gives 1 in a non-empty text, else -1.
 int FindLastText(ByteView text, ByteView what, bool ignoreCase);

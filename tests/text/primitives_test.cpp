@@ -211,6 +211,9 @@ TEST(FindText, Cases) {
   for (const Case& c : cases) {
     EXPECT_EQ(FindText(c.text, c.what, c.ignoreCase), c.first)
         << Hex(c.text) << " / " << Hex(c.what) << " ignoreCase=" << c.ignoreCase;
+    if (!c.ignoreCase) {
+      EXPECT_EQ(FindExact(c.text, c.what, RareByteOffset(c.what)), c.first) << Hex(c.text) << " / " << Hex(c.what);
+    }
     EXPECT_EQ(FindLastText(c.text, c.what, c.ignoreCase), c.last)
         << Hex(c.text) << " / " << Hex(c.what) << " ignoreCase=" << c.ignoreCase;
   }
