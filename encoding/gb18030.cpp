@@ -159,18 +159,21 @@ Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t i) {
 
 // NormalizeLineBreaks turns every LF, CR LF and lone CR into CR LF. Both encodings it serves keep
 // CR and LF out of their multi-byte characters, so the bytes can be rewritten directly.
-// The bytes between breaks are copied a stretch at a time.
+// The bytes between breaks are copied a stretch at a time; the next CR and the next LF are each
+// looked for (memchr) only once the one found before is passed.
 std::string NormalizeLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   std::size_t copied = 0;  // bytes of text already in `out`
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
+  std::size_t cr = text.find('\r');
+  std::size_t lf = text.find('\n');
+  for (std::size_t i; (i = std::min(cr, lf)) != std::string_view::npos;) {
     out.append(text.data() + copied, i - copied);
     out += "\r\n";
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (i == cr && i + 1 == lf) ++i;
     copied = i + 1;
+    if (cr < copied) cr = text.find('\r', copied);
+    if (lf < copied) lf = text.find('\n', copied);
   }
   out.append(text.data() + copied, text.size() - copied);
   return out;
