@@ -404,6 +404,28 @@ std::optional<Placement> AsItStands(ByteView body, std::size_t at, ByteView text
   return std::nullopt;
 }
 
+// Sources returns the body characters sentence character `s` may stand for (see Same), `s`
+// first, and how many there are.
+std::size_t Sources(Unit s, Unit (&out)[3]) {
+  static const Replacements r;
+  out[0] = s;
+  if (s == r.fullComma) {
+    out[1] = ',';
+    out[2] = r.fullColon;
+    return 3;
+  }
+  if (s == r.fullStop) {
+    out[1] = r.fullComma;
+    out[2] = '.';
+    return 3;
+  }
+  if (s == '.' || s == ',') {
+    out[1] = s == '.' ? ',' : ':';
+    return 2;
+  }
+  return 1;
+}
+
 // Openings tells where one of a sentence's opening stretches stands, as FindSeed looks at each
 // character: for every ASCII character, the stretches it may open (bit j for s[j..]); the
 // characters of two bytes a stretch may open with, hashed into 64 bits.
@@ -411,19 +433,10 @@ class Openings {
  public:
   Openings(const std::vector<Unit>& s, std::size_t seeds, std::size_t len)
       : s_(s), seeds_(seeds), len_(len) {
-    static const Replacements r;
     for (std::size_t j = 0; j < seeds; ++j) {
-      Add(s[j], j);
-      if (s[j] == r.fullComma) {
-        Add(',', j);
-        Add(r.fullColon, j);
-      }
-      if (s[j] == r.fullStop) {
-        Add(r.fullComma, j);
-        Add('.', j);
-      }
-      if (s[j] == '.') Add(',', j);
-      if (s[j] == ',') Add(':', j);
+      Unit sources[3];
+      const std::size_t count = Sources(s[j], sources);
+      for (std::size_t a = 0; a < count; ++a) Add(sources[a], j);
     }
   }
 
@@ -464,28 +477,6 @@ class Openings {
   std::uint8_t asciiOpens_[0x80] = {};
   std::uint64_t wide_ = 0;
 };
-
-// Sources returns the body characters sentence character `s` may stand for (see Same), `s`
-// first, and how many there are.
-std::size_t Sources(Unit s, Unit (&out)[3]) {
-  static const Replacements r;
-  out[0] = s;
-  if (s == r.fullComma) {
-    out[1] = ',';
-    out[2] = r.fullColon;
-    return 3;
-  }
-  if (s == r.fullStop) {
-    out[1] = r.fullComma;
-    out[2] = '.';
-    return 3;
-  }
-  if (s == '.' || s == ',') {
-    out[1] = s == '.' ? ',' : ':';
-    return 2;
-  }
-  return 1;
-}
 
 // Anchored is what FindAnchored found: the seed when `settled`, else the character start from
 // which the search goes on.
@@ -618,7 +609,6 @@ std::optional<Seed> FindSeed(ByteView body, std::size_t from, std::size_t stop,
   const std::size_t seeds = std::min(seedCount, sentence.core - len + 1);
   // For every ASCII character, the stretches it may open (bit j for s[j..]); the characters of
   // two bytes a stretch may open with, hashed into 64 bits, to pass over the others quickly.
-  static const Replacements r;
   std::uint8_t asciiOpens[0x80] = {};
   std::uint64_t wide = 0;
   auto bit = [](Unit u) { return std::uint64_t{1} << ((u ^ (u >> 8)) & 63); };
@@ -631,17 +621,9 @@ std::optional<Seed> FindSeed(ByteView body, std::size_t from, std::size_t stop,
   };
   static_assert(kSeedCount <= 8);
   for (std::size_t j = 0; j < seeds; ++j) {
-    add(s[j], j);
-    if (s[j] == r.fullComma) {
-      add(',', j);
-      add(r.fullColon, j);
-    }
-    if (s[j] == r.fullStop) {
-      add(r.fullComma, j);
-      add('.', j);
-    }
-    if (s[j] == '.') add(',', j);
-    if (s[j] == ',') add(':', j);
+    Unit sources[3];
+    const std::size_t count = Sources(s[j], sources);
+    for (std::size_t a = 0; a < count; ++a) add(sources[a], j);
   }
   for (std::size_t p = from, n; p < stop; p += n) {
     const Unit u = UnitAt(body, p, n);
