@@ -1,5 +1,7 @@
 #include "text/primitives.h"
 
+#include "text/char_starts.h"
+
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -58,21 +60,6 @@ constexpr std::array<unsigned char, 256> kRarity = [] {
 
 inline int Rarity(unsigned char b) { return kRarity[b]; }
 
-// IsStartFrom tells whether `h` is a character start, given `start`, a character start at or
-// before h, and moves `start` to the character start at or just before h. A byte below 0x80
-// ends a character (alone or as a second byte), so a position right after one is a start;
-// otherwise the characters are stepped over from `start`.
-inline bool IsStartFrom(ByteView text, std::size_t& start, std::size_t h) {
-  if (h == start || !IsLeadByte(At(text, h - 1))) {
-    start = h;
-    return true;
-  }
-  while (start < h) start += IsLeadByte(At(text, start)) ? 2 : 1;
-  const bool yes = start == h;
-  if (!yes) start = h - 1;
-  return yes;
-}
-
 // Calls visit(offset) for every character start from which at least `what` bytes remain, in
 // order, until visit returns true. Returns the offset visit accepted, or npos.
 template <typename Visit>
@@ -103,11 +90,11 @@ int FindIgnoringCase(ByteView text, ByteView what) {
     return hit == nullptr ? limit : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
   };
   std::size_t nextFirst = nextOf(first, 0), nextOther = letter ? nextOf(other, 0) : limit;
-  std::size_t start = 0;  // a character start at or before every candidate still to test
+  CharStarts starts(text);
   while (true) {
     const std::size_t h = std::min(nextFirst, nextOther);
     if (h >= limit) return -1;
-    if (IsStartFrom(text, start, h) && SameBytes(text, h + 1, what.substr(1), true)) {
+    if (starts.Is(h) && SameBytes(text, h + 1, what.substr(1), true)) {
       return static_cast<int>(h) + 1;
     }
     if (nextFirst == h) nextFirst = nextOf(first, h + 1);
@@ -170,13 +157,15 @@ int FindExact(ByteView text, ByteView what, std::size_t anchor) {
   // Let SearchBytes propose candidates and keep only those on a character start.
   const std::size_t m = what.size();
   const std::size_t n = text.size();
-  std::size_t start = 0;  // a character start at or before every candidate still to test
-  while (start < n && n - start >= m) {
-    const char* hit = SearchBytes(text.data() + start, n - start, what, anchor);
+  CharStarts starts(text);
+  std::size_t from = 0;  // a character start at or before every candidate still to test
+  while (from < n && n - from >= m) {
+    const char* hit = SearchBytes(text.data() + from, n - from, what, anchor);
     if (hit == nullptr) return -1;
     const auto h = static_cast<std::size_t>(hit - text.data());
-    if (IsStartFrom(text, start, h)) return static_cast<int>(h) + 1;
-    start = h + 1;  // the candidate was a second byte: search again after it
+    if (starts.Is(h)) return static_cast<int>(h) + 1;
+    from = h + 1;  // the candidate was a second byte: search again after it
+    starts.Known(from);
   }
   return -1;
 }
