@@ -1,17 +1,28 @@
 #include "keywords/discovery_text.h"
 
+#include <array>
+#include <bit>
+#include <memory>
+
 namespace sumvelo {
 
 void DiscoveryText::Start(ByteView workingText) {
   ranks = ElementCodes(workingText);
   {
-    std::vector<Code> rankOf(std::size_t{1} << 16, 0);
-    for (Code c : ranks) rankOf[c] = 1;
+    // One bit for every code that occurs, read in code order: a short text pays for 1,024 words
+    // rather than for every code. Only the ranks of codes that occur are written and read.
+    constexpr std::size_t kCodes = std::size_t{1} << 16;
+    std::array<std::uint64_t, kCodes / 64> seen{};
+    for (Code c : ranks) seen[c >> 6] |= std::uint64_t{1} << (c & 63);
+    seen[kSpaceCode >> 6] &= ~(std::uint64_t{1} << (kSpaceCode & 63));
+    const auto rankOf = std::make_unique_for_overwrite<Code[]>(kCodes);
     symbols.assign(1, kSpaceCode);
-    for (std::size_t c = 0; c < rankOf.size(); ++c) {
-      if (rankOf[c] == 0 || c == kSpaceCode) continue;
-      rankOf[c] = static_cast<Code>(symbols.size());
-      symbols.push_back(static_cast<Code>(c));
+    for (std::size_t w = 0; w < seen.size(); ++w) {
+      for (std::uint64_t bits = seen[w]; bits != 0; bits &= bits - 1) {
+        const auto c = static_cast<Code>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        rankOf[c] = static_cast<Code>(symbols.size());
+        symbols.push_back(c);
+      }
     }
     rankOf[kSpaceCode] = kSpaceRank;
     for (Code& r : ranks) r = rankOf[r];
