@@ -639,7 +639,66 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
   return spans;
 }
 
+namespace {
+
+// UniformBreaks returns the line breaks of `text` when they are all of one kind (all LF, all
+// CR, or all CR LF; none counts as any): so many copies of that break, found by counting the
+// text's CRs and LFs and checking that an LF stands just after each CR. Nothing when the text
+// mixes kinds.
+std::optional<std::string> UniformBreaks(std::string_view text) {
+  std::size_t crs = 0, lfs = 0;
+  bool crlfOnly = true;  // each LF follows a CR, and each CR is followed by an LF
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time from the second one, with the sixteen before each: the counts add
+  // up in bytes (minus one for each break) for up to 255 rounds at a time.
+  if (text.size() >= 17) {
+    crlfOnly = text[0] != '\n';
+    crs = text[0] == '\r' ? 1 : 0;
+    lfs = text[0] == '\n' ? 1 : 0;
+    at = 1;
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    __m128i differ = zero;
+    auto sum = [&zero](__m128i counts) {
+      const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(zero, counts), zero);
+      return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    };
+    while (at + 16 <= text.size()) {
+      __m128i crCounts = zero, lfCounts = zero;
+      for (int round = 0; round < 255 && at + 16 <= text.size(); ++round, at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at - 1));
+        const __m128i isLf = _mm_cmpeq_epi8(bytes, lf);
+        crCounts = _mm_add_epi8(crCounts, _mm_cmpeq_epi8(bytes, cr));
+        lfCounts = _mm_add_epi8(lfCounts, isLf);
+        differ = _mm_or_si128(differ, _mm_xor_si128(isLf, _mm_cmpeq_epi8(before, cr)));
+      }
+      crs += sum(crCounts);
+      lfs += sum(lfCounts);
+    }
+    crlfOnly = crlfOnly && _mm_movemask_epi8(differ) == 0;
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    crs += text[at] == '\r' ? 1 : 0;
+    lfs += text[at] == '\n' ? 1 : 0;
+    const bool crBefore = at > 0 && text[at - 1] == '\r';
+    crlfOnly = crlfOnly && (text[at] == '\n') == crBefore;
+  }
+  if (crs == 0) return std::string(lfs, '\n');
+  if (lfs == 0) return std::string(crs, '\r');
+  if (!crlfOnly || text.back() == '\r') return std::nullopt;
+  std::string breaks(2 * crs, '\n');
+  for (std::size_t k = 0; k < breaks.size(); k += 2) breaks[k] = '\r';
+  return breaks;
+}
+
+}  // namespace
+
 std::string LineBreaks(std::string_view text) {
+  // Most texts keep to one kind of line break.
+  if (auto uniform = UniformBreaks(text)) return std::move(*uniform);
   std::string breaks;
   for (std::size_t at = 0; at < text.size(); ++at) {
     // Up to the next CR or LF many bytes at a time.

@@ -369,5 +369,38 @@ TEST(LineBreaks, EveryKindInOrder) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(LineBreaks(text), expected) << text;
 }
 
+// Texts of one kind of line break and texts that mix them, with breaks on both sides of every
+// 32-byte boundary (a CR LF split across two, a CR closing the text), against a byte-by-byte count.
+TEST(LineBreaks, SameAsByteByByteOnGeneratedTexts) {
+  auto byteByByte = [](const std::string& text) {
+    std::string breaks;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+        breaks += "\r\n";
+        ++at;
+      } else if (text[at] == '\r' || text[at] == '\n') {
+        breaks += text[at];
+      }
+    }
+    return breaks;
+  };
+  const std::string kinds[] = {"\n", "\r", "\r\n"};
+  std::mt19937 rng(8);
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t length = rng() % 120;
+    const bool mixed = round % 4 == 0;
+    const std::string& kind = kinds[rng() % 3];
+    std::string text;
+    while (text.size() < length) {
+      if (rng() % 6 != 0) {
+        text += rng() % 8 == 0 ? "\xE4\xB8\x80" : "a";
+      } else {
+        text += mixed ? kinds[rng() % 3] : kind;
+      }
+    }
+    ASSERT_EQ(LineBreaks(text), byteByByte(text)) << testing::PrintToString(text);
+  }
+}
+
 }  // namespace
 }  // namespace sumvelo
