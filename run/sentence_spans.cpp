@@ -214,10 +214,37 @@ class GapWalk {
   std::array<std::uint8_t, 0x80> opens_{};  // for an ASCII character, bit j when text[j..] may open with it
 };
 
-// SequenceNumber returns what TextToInteger returns for `cell`: a plain run of up to nine ASCII
-// digits, as a run numbers its sentences, is read here.
+// Load4 returns the four bytes at `at`, the first in the lowest bits.
+std::uint32_t Load4(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, 4);
+  return word;
+}
+
+// SequenceNumber returns what TextToInteger returns for `cell`: a plain run of four to eight
+// ASCII digits, as a run numbers most of its sentences, is read eight digits at a time (read as
+// two runs of four that may overlap, so that no byte past the cell is read), one of fewer digits
+// byte by byte; anything else by TextToInteger.
 std::int32_t SequenceNumber(ByteView cell) {
-  if (cell.empty() || cell.size() > 9) return TextToInteger(cell);
+  const std::size_t n = cell.size();
+  if (n >= 4 && n <= 8) {
+    constexpr std::uint32_t kZeros = 0x30303030u;
+    const std::uint32_t first = Load4(cell.data()) - kZeros;
+    const std::uint32_t last = Load4(cell.data() + n - 4) - kZeros;
+    // A byte below '0' borrows and shows its high bit (or its neighbour's); one above '9' does
+    // once 0x76 is added. Bytes in '0'..'9' become 0..9 and set neither.
+    if (((first | last | (first + 0x76767676u) | (last + 0x76767676u)) & 0x80808080u) == 0) {
+      // The digits in the last n of eight bytes, the first digit in the lowest byte that holds
+      // one; the bytes before them 0 (leading zeros).
+      std::uint64_t digits = std::uint64_t{last} << 32 | (std::uint64_t{first} << (8 * (8 - n)));
+      digits = digits * 10 + (digits >> 8);  // pairs of digits in every second byte
+      digits = ((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+                ((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >> 32;
+      return static_cast<std::int32_t>(digits);
+    }
+    return TextToInteger(cell);
+  }
+  if (n == 0 || n > 3) return TextToInteger(cell);
   std::uint32_t value = 0;
   for (const char c : cell) {
     const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};

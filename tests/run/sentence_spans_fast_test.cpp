@@ -259,6 +259,10 @@ TEST(SentenceSpansFast, SameAsLiteralOnHandmadeTables) {
               {"Last one.", "1500000"}, {Zh("第三句话结束。"), "4100"}}},
       // Plain sequence numbers and the shapes read otherwise.
       {body, {{Zh("第一句话。"), "007"}, {Zh("第二句话。"), " 8"}, {"Last one.", "123456789"}}},
+      // Four to eight bytes that are not all digits, and leading zeros: in body order when read
+      // as numbers (-1234, 12, 42, 4321, 43210), in another when read as runs of digits.
+      {body, {{"Last one.", " 4321"}, {Zh("第三句话结束。"), "00000042"}, {Zh("第一句话。"), "-1234"},
+              {Zh("第二句话。"), "12.75"}, {"Last one.", "4321/"}, {"Last one.", "43210"}}},
   };
   for (std::size_t c = 0; c < std::size(cases); ++c) {
     WorkTable table(3);
