@@ -170,9 +170,13 @@ class GapWalk {
           found.span = ByteSpan{p, p + bytes};
           break;
         }
-        if (!decoded) sentence.AssignOpening(text);
-        decoded = true;
-        if (const auto seed = spans::SeedAt(body, p, sentence, opens_[c])) {
+        std::optional<std::optional<Seed>> seed = SettledSeedAt(body, p, text, opens_[c]);
+        if (!seed) {
+          if (!decoded) sentence.AssignOpening(text);
+          decoded = true;
+          seed = spans::SeedAt(body, p, sentence, opens_[c]);
+        }
+        if (*seed) {
           found.first = seed;
           break;
         }
@@ -195,6 +199,33 @@ class GapWalk {
     opens_[static_cast<unsigned char>(c)] |= bit;
     if (c == '.') opens_[','] |= bit;
     if (c == ',') opens_[':'] |= bit;
+  }
+
+  // SettledSeedAt returns what spans::SeedAt returns at byte p (an ASCII byte) for the stretches
+  // `which` of `text`, when the kSeedUnits - 1 bytes after p settle it without decoding the
+  // sentence: bytes of the body, ASCII and none of them a "(" (which may open a pair a stretch
+  // passes over). Nothing when they do not.
+  static std::optional<std::optional<Seed>> SettledSeedAt(ByteView body, std::size_t p,
+                                                          ByteView text, unsigned which) {
+    constexpr std::size_t kLength = spans::kSeedUnits;
+    if (p + kLength > body.size()) return std::nullopt;
+    for (std::size_t t = 1; t < kLength; ++t) {
+      const auto b = static_cast<unsigned char>(body[p + t]);
+      if (b >= 0x80 || b == '(') return std::nullopt;
+    }
+    for (; which != 0; which &= which - 1) {
+      const auto j = static_cast<std::size_t>(std::countr_zero(which));
+      std::size_t t = 0;
+      while (t < kLength && SameAscii(text[j + t], body[p + t])) ++t;
+      if (t == kLength) return std::optional<Seed>(Seed{p, j});
+    }
+    return std::optional<Seed>();
+  }
+
+  // SameAscii tells whether ASCII sentence character `s` stands for ASCII body character `b`:
+  // itself, or "." for "," and "," for ":".
+  static bool SameAscii(char s, char b) {
+    return s == b || (s == '.' && b == ',') || (s == ',' && b == ':');
   }
 
   // SecondMayStand is false when none of the stretches `which` (bit j for text[j..]) can stand
