@@ -701,53 +701,59 @@ namespace {
 
 // UniformBreaks returns the line breaks of `text` when they are all of one kind (all LF, all
 // CR, or all CR LF; none counts as any): so many copies of that break, found by counting the
-// text's CRs and LFs and checking that an LF stands just after each CR. Nothing when the text
-// mixes kinds.
+// text's LFs and checking that a CR stands just before each LF and nowhere else. Nothing when the
+// text mixes kinds.
 std::optional<std::string> UniformBreaks(std::string_view text) {
-  std::size_t crs = 0, lfs = 0;
-  bool crlfOnly = true;  // each LF follows a CR, and each CR is followed by an LF
+  if (text.empty()) return std::string();
+  std::size_t lfs = 0;
+  bool crlfOnly = true;  // a byte is an LF just where the byte before it is a CR
+  bool crs = false;      // a CR stands before the byte reached
   std::size_t at = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time from the second one, with the sixteen before each: the counts add
-  // up in bytes (minus one for each break) for up to 255 rounds at a time.
+  // Sixteen bytes at a time from the second one, with the sixteen before each: the LFs add up in
+  // bytes for up to 255 rounds at a time.
   if (text.size() >= 17) {
     crlfOnly = text[0] != '\n';
-    crs = text[0] == '\r' ? 1 : 0;
     lfs = text[0] == '\n' ? 1 : 0;
     at = 1;
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-    __m128i differ = zero;
-    auto sum = [&zero](__m128i counts) {
-      const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(zero, counts), zero);
-      return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-    };
+    __m128i differ = zero, crsBefore = zero;
     while (at + 16 <= text.size()) {
-      __m128i crCounts = zero, lfCounts = zero;
-      for (int round = 0; round < 255 && at + 16 <= text.size(); ++round, at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at - 1));
-        const __m128i isLf = _mm_cmpeq_epi8(bytes, lf);
-        crCounts = _mm_add_epi8(crCounts, _mm_cmpeq_epi8(bytes, cr));
-        lfCounts = _mm_add_epi8(lfCounts, isLf);
-        differ = _mm_or_si128(differ, _mm_xor_si128(isLf, _mm_cmpeq_epi8(before, cr)));
+      const std::size_t rounds = std::min<std::size_t>(255, (text.size() - at) / 16);
+      const char* p = text.data() + at;
+      const char* const end = p + 16 * rounds;
+      __m128i lfCounts = zero;
+      for (; p != end; p += 16) {
+        const __m128i isLf = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf);
+        const __m128i crBefore =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)), cr);
+        lfCounts = _mm_sub_epi8(lfCounts, isLf);
+        differ = _mm_or_si128(differ, _mm_xor_si128(isLf, crBefore));
+        crsBefore = _mm_or_si128(crsBefore, crBefore);
       }
-      crs += sum(crCounts);
-      lfs += sum(lfCounts);
+      const __m128i sums = _mm_sad_epu8(lfCounts, zero);
+      lfs += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+      at += 16 * rounds;
     }
     crlfOnly = crlfOnly && _mm_movemask_epi8(differ) == 0;
+    crs = _mm_movemask_epi8(crsBefore) != 0;
   }
 #endif
   for (; at < text.size(); ++at) {
-    crs += text[at] == '\r' ? 1 : 0;
-    lfs += text[at] == '\n' ? 1 : 0;
     const bool crBefore = at > 0 && text[at - 1] == '\r';
+    lfs += text[at] == '\n' ? 1 : 0;
+    crs = crs || crBefore;
     crlfOnly = crlfOnly && (text[at] == '\n') == crBefore;
   }
-  if (crs == 0) return std::string(lfs, '\n');
-  if (lfs == 0) return std::string(crs, '\r');
-  if (!crlfOnly || text.back() == '\r') return std::nullopt;
-  std::string breaks(2 * crs, '\n');
+  if (text.back() == '\r') {
+    crs = true;
+    crlfOnly = false;
+  }
+  if (!crs) return std::string(lfs, '\n');
+  if (lfs == 0) return std::string(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')), '\r');
+  if (!crlfOnly) return std::nullopt;
+  std::string breaks(2 * lfs, '\n');
   for (std::size_t k = 0; k < breaks.size(); k += 2) breaks[k] = '\r';
   return breaks;
 }
