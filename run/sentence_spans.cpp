@@ -91,17 +91,21 @@ inline std::size_t StandsAt(ByteView rest, ByteView text) {
 std::optional<ByteSpan> NextAsItStands(ByteView body, std::size_t from, ByteView text) {
   static const ByteText kFullStop = Gbk("。");
   if (text == "." || text == kFullStop) return std::nullopt;
-  // The first 2 * kSeedCount bytes, eight at a time (zeros past the text's end).
+  // The first 2 * kSeedCount bytes (zeros past the text's end).
   static_assert(2 * spans::kSeedCount == 16);
-  std::uint64_t head[2] = {0, 0};
-  if (text.size() >= 16) {
-    std::memcpy(head, text.data(), 16);
-  } else {
-    char bytes[16] = {};
-    std::copy(text.begin(), text.end(), bytes);
-    std::memcpy(head, bytes, 16);
-  }
-  auto holds = [&head](unsigned char c) { return (ByteMask(head[0], c) | ByteMask(head[1], c)) != 0; };
+  char head[16] = {};
+  std::memcpy(head, text.data(), std::min<std::size_t>(16, text.size()));
+#if defined(__SSE2__)
+  const __m128i headBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(head));
+  auto holds = [&headBytes](char c) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(headBytes, _mm_set1_epi8(c))) != 0;
+  };
+#else
+  auto holds = [&head](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (ByteMask(Load8(head), byte) | ByteMask(Load8(head + 8), byte)) != 0;
+  };
+#endif
   if (holds('\r')) return std::nullopt;
   // A lone first byte only matters among the characters an opening stretch compares.
   if (text.size() <= 2 * spans::kSeedUnits && static_cast<unsigned char>(text.back()) >= 0x80 &&
