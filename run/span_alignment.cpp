@@ -589,13 +589,30 @@ void Sentence::AssignOpening(ByteView sentence) {
 
 std::size_t Sentence::WrittenIn() {
   if (!writtenIn) {
+    // " is " counts 2, "  not " 4 and " said." 1, every time it stands (overlaps too). Each opens
+    // with a space and no two open alike, so each space opens at most one of them: the spaces
+    // are found eight bytes at a time (a byte marked after a space may be none, and is looked at).
     std::size_t count = 0;
-    for (const auto& [what, each] : {std::pair<std::string_view, std::size_t>{" is ", 2},
-                                     {"  not ", 4}, {" said.", 1}}) {
-      for (std::size_t at = text.find(what); at != std::string_view::npos;
-           at = text.find(what, at + 1)) {
-        count += each;
+    auto countAt = [this, &count](std::size_t at) {
+      const ByteView rest = text.substr(at);
+      if (rest.starts_with(" is ")) {
+        count += 2;
+      } else if (rest.starts_with("  not ")) {
+        count += 4;
+      } else if (rest.starts_with(" said.")) {
+        count += 1;
       }
+    };
+    std::size_t p = 0;
+    for (; p + 8 <= text.size(); p += 8) {
+      const std::uint64_t x = LoadEight(text.data() + p) ^ 0x2020202020202020ull;
+      for (std::uint64_t spaces = (x - 0x0101010101010101ull) & ~x & kHighBytes; spaces != 0;
+           spaces &= spaces - 1) {
+        countAt(p + static_cast<std::size_t>(std::countr_zero(spaces)) / 8);
+      }
+    }
+    for (; p < text.size(); ++p) {
+      if (text[p] == ' ') countAt(p);
     }
     writtenIn = count;
   }
