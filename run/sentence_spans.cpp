@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -298,43 +299,43 @@ inline void Prefetch(const void* at) {
 #endif
 }
 
-// A sentence to place: its sequence number, its row, its cell and where that cell's text stands.
-struct Entry {
+// A sentence to place, as the table is read: its sequence number and its row.
+struct Keyed {
   std::int32_t seq;
-  int row;
-  WorkTable::CellRef cell;
-  const void* storage;
+  std::uint32_t row;
 };
 
-// SortBySequence puts the entries (in row order) in the order of their sequence numbers, rows in
-// order among equal ones: by counting when the numbers lie close together, else (a run that
-// blanked most of its rows) digit by digit, eleven bits a pass, each pass keeping the order of
-// equal digits.
-void SortBySequence(std::vector<Entry>& order) {
-  if (order.empty()) return;
-  const auto [low, high] = std::minmax_element(
-      order.begin(), order.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
-  const std::int64_t lowest = low->seq;
-  const auto range = static_cast<std::size_t>(std::int64_t{high->seq} - lowest + 1);
-  std::vector<Entry> sorted(order.size());
-  if (range > 2 * order.size() + 1024) {
+// RowsBySequence returns the rows of `keyed` (in row order) in the order of their sequence
+// numbers, rows in order among equal ones, given the lowest and the highest of those numbers: by
+// counting when the numbers lie close together, else (a run that blanked most of its rows) digit
+// by digit, eleven bits a pass, each pass keeping the order of equal digits.
+std::vector<std::uint32_t> RowsBySequence(std::vector<Keyed>& keyed, std::int32_t lowest,
+                                          std::int32_t highest) {
+  std::vector<std::uint32_t> rows(keyed.size());
+  if (keyed.empty()) return rows;
+  auto key = [lowest](const Keyed& e) {
+    return static_cast<std::uint64_t>(std::int64_t{e.seq} - std::int64_t{lowest});
+  };
+  const std::size_t range = static_cast<std::size_t>(std::int64_t{highest} - lowest + 1);
+  if (range > 2 * keyed.size() + 1024) {
     constexpr int kBits = 11;
-    auto key = [lowest](const Entry& e) { return static_cast<std::uint64_t>(e.seq - lowest); };
+    std::vector<Keyed> sorted(keyed.size());
     for (int shift = 0; shift < 64 && ((range - 1) >> shift) != 0; shift += kBits) {
       std::array<std::uint32_t, (1 << kBits) + 1> first{};
-      auto digit = [&key, shift](const Entry& e) { return (key(e) >> shift) & ((1u << kBits) - 1); };
-      for (const Entry& e : order) ++first[digit(e) + 1];
+      auto digit = [&key, shift](const Keyed& e) { return (key(e) >> shift) & ((1u << kBits) - 1); };
+      for (const Keyed& e : keyed) ++first[digit(e) + 1];
       for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
-      for (const Entry& e : order) sorted[first[digit(e)]++] = e;
-      order.swap(sorted);
+      for (const Keyed& e : keyed) sorted[first[digit(e)]++] = e;
+      keyed.swap(sorted);
     }
-    return;
+    for (std::size_t k = 0; k < keyed.size(); ++k) rows[k] = keyed[k].row;
+    return rows;
   }
   std::vector<std::uint32_t> first(range + 1, 0);
-  for (const Entry& e : order) ++first[static_cast<std::size_t>(e.seq - lowest) + 1];
+  for (const Keyed& e : keyed) ++first[key(e) + 1];
   for (std::size_t k = 1; k <= range; ++k) first[k] += first[k - 1];
-  for (const Entry& e : order) sorted[first[static_cast<std::size_t>(e.seq - lowest)]++] = e;
-  order.swap(sorted);
+  for (const Keyed& e : keyed) rows[first[key(e)]++] = e.row;
+  return rows;
 }
 
 // A span edge: its byte offset, whether it ends a span, and the span's entry.
@@ -619,34 +620,51 @@ class CodePointCounter {
 std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTable& sentences) {
   const int rows = sentences.RowCount();
   std::vector<std::optional<ByteSpan>> spans(static_cast<std::size_t>(rows));
-  // The sentences that are not empty, read in row order (both cells of a row at once).
-  // A text is read only when its sentence is placed: the rows stand in another order than the
-  // sequence numbers, and the texts apart from them.
-  std::vector<Entry> order;
-  order.reserve(static_cast<std::size_t>(rows));
-  sentences.ForEachRow(kSentenceColumn, kSequenceColumn,
-                       [&order](int r, WorkTable::CellRef text, WorkTable::CellRef seq) {
-                         if (!text.Empty()) {
-                           order.push_back({SequenceNumber(seq.View()), r, text, text.Storage()});
-                         }
-                       });
-  SortBySequence(order);
+  // The sentences that are not empty, read in row order (both cells of a row at once), then
+  // put in the order of their sequence numbers. Only their rows are kept: a row's text is found
+  // again when its sentence is placed (the rows stand in another order than the sequence numbers,
+  // and the texts apart from them), so that little memory is written twice.
+  std::vector<std::uint32_t> order;
+  {
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<std::size_t>(rows));
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
+    std::int32_t highest = std::numeric_limits<std::int32_t>::min();
+    sentences.ForEachRow(kSentenceColumn, kSequenceColumn,
+                         [&](int r, WorkTable::CellRef text, WorkTable::CellRef seq) {
+                           if (text.Empty()) return;
+                           const std::int32_t n = SequenceNumber(seq.View());
+                           lowest = std::min(lowest, n);
+                           highest = std::max(highest, n);
+                           keyed.push_back({n, static_cast<std::uint32_t>(r)});
+                         });
+    order = RowsBySequence(keyed, lowest, highest);
+  }
 
   std::size_t from = 0;  // the end of the span before
   Sentence sentence;
   SeedSearch search;
   GapWalk gaps;
   spans::LineBuffers buffers;
+  // The rows are read in the order of their sequence numbers, not the order they stand in: the
+  // cell of a sentence kAhead on is found and fetched while this one is placed, and the text and
+  // the span of one half as far on (reading its cell, fetched before). The cells found wait in a
+  // ring of kAhead.
+  constexpr std::size_t kAhead = 16;
+  std::array<WorkTable::CellRef, kAhead> cells;
+  auto fetchCell = [&](std::size_t e) {
+    cells[e % kAhead] = sentences.CellAt(static_cast<int>(order[e]), kSentenceColumn);
+    Prefetch(cells[e % kAhead].Location());
+  };
+  for (std::size_t e = 0; e < std::min(kAhead, order.size()); ++e) fetchCell(e);
   for (std::size_t e = 0; e < order.size(); ++e) {
-    // The rows are read in the order of their sequence numbers, not the order they stand in:
-    // the text and the span of a sentence a few on are fetched while this one is placed.
-    constexpr std::size_t kAhead = 8;
-    if (e + kAhead < order.size()) {
-      Prefetch(order[e + kAhead].storage);
-      Prefetch(&spans[static_cast<std::size_t>(order[e + kAhead].row)]);
+    if (e + kAhead / 2 < order.size()) {
+      Prefetch(cells[(e + kAhead / 2) % kAhead].Storage());
+      Prefetch(&spans[order[e + kAhead / 2]]);
     }
-    const ByteView text = order[e].cell.View();
-    std::optional<ByteSpan>& span = spans[static_cast<std::size_t>(order[e].row)];
+    const ByteView text = cells[e % kAhead].View();
+    if (e + kAhead < order.size()) fetchCell(e + kAhead);
+    std::optional<ByteSpan>& span = spans[order[e]];
     // Most sentences stand as they are right after the span before, or after a line break.
     if (const auto next = NextAsItStands(body, from, text)) {
       span = next;
