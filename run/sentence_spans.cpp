@@ -362,18 +362,18 @@ void SortByOffset(std::vector<Edge>& edges) {
   }
 }
 
-// A span to turn into code points: its edges and its entry.
+// A span to turn into code points, in sixteen bytes: its start, its length and its entry.
 struct Placed {
-  std::size_t start, end;
-  std::uint32_t entry;
+  std::size_t start;
+  std::uint32_t length, entry;
+  std::size_t End() const { return start + length; }
 };
 
 // Apart tells whether the spans, in this order, rise without overlapping: each ends no later
 // than the next one starts.
 bool Apart(const std::vector<Placed>& placed) {
-  for (std::size_t k = 0; k < placed.size(); ++k) {
-    if (placed[k].end < placed[k].start) return false;
-    if (k + 1 < placed.size() && placed[k + 1].start < placed[k].end) return false;
+  for (std::size_t k = 0; k + 1 < placed.size(); ++k) {
+    if (placed[k + 1].start < placed[k].End()) return false;
   }
   return true;
 }
@@ -798,11 +798,20 @@ std::string LineBreaks(std::string_view text) {
 
 std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     ByteView body, std::string_view original, const std::vector<std::optional<ByteSpan>>& spans) {
+  // Spans that do not overlap, as SentenceSpans places them, are put in order by their starts
+  // (each short enough for its length to fit Placed).
   std::vector<Placed> placed;
   placed.reserve(spans.size());
-  for (std::size_t e = 0; e < spans.size(); ++e) {
-    if (spans[e]) placed.push_back({spans[e]->start, spans[e]->end, static_cast<std::uint32_t>(e)});
+  bool apart = true;
+  for (std::size_t e = 0; e < spans.size() && apart; ++e) {
+    if (!spans[e]) continue;
+    const auto [start, end] = *spans[e];
+    apart = end >= start && end - start <= std::numeric_limits<std::uint32_t>::max();
+    placed.push_back({start, static_cast<std::uint32_t>(end - start), static_cast<std::uint32_t>(e)});
   }
+  apart = apart && (Apart(placed) || (SortByStart(placed) && Apart(placed)));
+  if (!apart) placed = {};
+  // The result is made only now, where memory the sorting gave back may serve it.
   std::vector<std::optional<CodePointSpan>> out(spans.size());
   CodePointCounter counter(body, original);
   // The edges are settled in the order of their offsets (in any order among equal ones). Edges
@@ -815,19 +824,18 @@ std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     if (!span) span.emplace();
     (end ? span->end : span->start) = at;
   };
-  // Spans that do not overlap, as SentenceSpans places them, are put in order by their starts.
-  if (Apart(placed) || (SortByStart(placed) && Apart(placed))) {
+  if (apart) {
     for (const Placed& p : placed) {
       settle(p.start, p.entry, false);
-      settle(p.end, p.entry, true);
+      settle(p.End(), p.entry, true);
     }
     return out;
   }
   std::vector<Edge> edges;
-  edges.reserve(2 * placed.size());
-  for (const Placed& p : placed) {
-    edges.push_back({p.start, p.entry, false});
-    edges.push_back({p.end, p.entry, true});
+  for (std::size_t e = 0; e < spans.size(); ++e) {
+    if (!spans[e]) continue;
+    edges.push_back({spans[e]->start, static_cast<std::uint32_t>(e), false});
+    edges.push_back({spans[e]->end, static_cast<std::uint32_t>(e), true});
   }
   SortByOffset(edges);
   for (const Edge& edge : edges) settle(edge.offset, edge.entry, edge.end);
