@@ -95,16 +95,20 @@ std::optional<ByteSpan> NextAsItStands(ByteView body, std::size_t from, ByteView
   // The first 2 * kSeedCount bytes (zeros past the text's end).
   static_assert(2 * spans::kSeedCount == 16);
   char head[16] = {};
-  std::memcpy(head, text.data(), std::min<std::size_t>(16, text.size()));
+  const char* first16 = text.data();  // the first 16 bytes, from the text where it has them
+  if (text.size() < 16) {
+    std::copy(text.begin(), text.end(), head);
+    first16 = head;
+  }
 #if defined(__SSE2__)
-  const __m128i headBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(head));
+  const __m128i headBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first16));
   auto holds = [&headBytes](char c) {
     return _mm_movemask_epi8(_mm_cmpeq_epi8(headBytes, _mm_set1_epi8(c))) != 0;
   };
 #else
-  auto holds = [&head](char c) {
+  auto holds = [first16](char c) {
     const auto byte = static_cast<unsigned char>(c);
-    return (ByteMask(Load8(head), byte) | ByteMask(Load8(head + 8), byte)) != 0;
+    return (ByteMask(Load8(first16), byte) | ByteMask(Load8(first16 + 8), byte)) != 0;
   };
 #endif
   if (holds('\r')) return std::nullopt;
