@@ -434,6 +434,10 @@ class Openings {
   Openings(const std::vector<Unit>& s, std::size_t seeds, std::size_t len)
       : s_(s), seeds_(seeds), len_(len) {
     for (std::size_t j = 0; j < seeds; ++j) {
+      if (StandsForItselfOnly(s[j])) {  // most characters: Sources would give it alone
+        Add(s[j], j);
+        continue;
+      }
       Unit sources[3];
       const std::size_t count = Sources(s[j], sources);
       for (std::size_t a = 0; a < count; ++a) Add(sources[a], j);
