@@ -130,8 +130,8 @@ std::optional<ByteSpan> NextAsItStands(ByteView body, std::size_t from, ByteView
 }
 
 // GapWalk looks for the first place after the span before where an opening stretch of a sentence
-// stands, as the seed search does, for a sentence that opens with kOpeningUnits ASCII characters
-// (so no character of two bytes stands for one a stretch opens with): through the gap of a few
+// stands, as the seed search does, for a sentence whose opening is ASCII characters (so no
+// character of two bytes stands for one a stretch opens with): through the gap of a few
 // characters before it (a line break, a lead-in the run cut), by a table of the ASCII characters
 // the stretches open with and of those their second characters stand for.
 class GapWalk {
@@ -139,15 +139,41 @@ class GapWalk {
   // How far it looks.
   static constexpr std::size_t kGapBytes = 64;
 
-  // Applies tells whether Walk can look for `text`: its first kOpeningUnits bytes are ASCII, and
-  // none of them a CR (no stretch stands across a line end, so such a sentence may not open
-  // where it stands as it is).
-  static bool Applies(ByteView text) {
+  // Opening is what Walk needs to know of a sentence it can look for: how many characters must
+  // stand (all of a short one but a closing "."), and its opening stretches (`seeds` of them, of
+  // `length` characters, as the seed search takes them).
+  struct Opening {
+    std::size_t core = 0, length = 0, seeds = 0;
+  };
+
+  // Applies returns the Opening of `text` when Walk can look for it: its first kOpeningUnits
+  // bytes (all of a shorter one) are ASCII and none of them a CR (no stretch stands across a line
+  // end, so such a sentence may not open where it stands as it is), and at least one character
+  // must stand. Nothing otherwise.
+  static std::optional<Opening> Applies(ByteView text) {
     static_assert(Sentence::kOpeningUnits >= 8 && Sentence::kOpeningUnits <= 16);
-    if (text.size() < Sentence::kOpeningUnits) return false;
-    const std::uint64_t first = Load8(text.data());
-    const std::uint64_t last = Load8(text.data() + Sentence::kOpeningUnits - 8);
-    return (((first | last) & kHighBits) | ByteMask(first, '\r') | ByteMask(last, '\r')) == 0;
+    Opening opening;
+    if (text.size() >= Sentence::kOpeningUnits) {
+      const std::uint64_t first = Load8(text.data());
+      const std::uint64_t last = Load8(text.data() + Sentence::kOpeningUnits - 8);
+      if ((((first | last) & kHighBits) | ByteMask(first, '\r') | ByteMask(last, '\r')) != 0) {
+        return std::nullopt;
+      }
+      // As Sentence::AssignOpening leaves it: kOpeningUnits, or one fewer for a sentence of just
+      // so many that ends in a full stop.
+      opening.core = text.size() == Sentence::kOpeningUnits && text.back() == '.'
+                         ? Sentence::kOpeningUnits - 1
+                         : Sentence::kOpeningUnits;
+    } else {
+      for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') return std::nullopt;
+      }
+      opening.core = text.size() - (text.ends_with('.') ? 1 : 0);
+      if (opening.core == 0) return std::nullopt;
+    }
+    opening.length = std::min(spans::kSeedUnits, opening.core);
+    opening.seeds = std::min(spans::kSeedCount, opening.core - opening.length + 1);
+    return opening;
   }
 
   // What Walk found: the span when the sentence stands as it is where it opens first; else,
@@ -159,12 +185,31 @@ class GapWalk {
     std::size_t resume = 0;
   };
 
-  // Walk looks from byte `from` (a character start) for `text` (Applies), decoding `sentence`
-  // from it only where a stretch may stand and the text does not.
-  Found Walk(ByteView body, std::size_t from, ByteView text, Sentence& sentence) {
+  // Walk looks from byte `from` (a character start) for `text` (of that Opening), decoding
+  // `sentence` from it only where a stretch may stand and the text does not, and the sentence
+  // is long enough for spans::SeedAt; a shorter one leaves the search there to the seed search.
+  Found Walk(ByteView body, std::size_t from, ByteView text, const Opening& opening,
+             Sentence& sentence) {
+    // Most sentences have all kSeedCount stretches of kSeedUnits characters: a walk of its own,
+    // with those numbers fixed.
+    if (opening.seeds == spans::kSeedCount && opening.length == spans::kSeedUnits) {
+      return WalkWith<spans::kSeedCount, spans::kSeedUnits>(body, from, text, opening, sentence);
+    }
+    return WalkWith<0, 0>(body, from, text, opening, sentence);
+  }
+
+ private:
+  // WalkWith is Walk for `kSeeds` stretches of `kLength` characters, or those of the Opening
+  // for 0.
+  template <std::size_t kSeeds, std::size_t kLength>
+  Found WalkWith(ByteView body, std::size_t from, ByteView text, const Opening& opening,
+                 Sentence& sentence) {
     static_assert(Sentence::kOpeningUnits >= spans::kSeedCount + spans::kSeedUnits - 1);
-    for (std::size_t j = 0; j < spans::kSeedCount; ++j) Mark(text[j], j);
+    const std::size_t seeds = kSeeds != 0 ? kSeeds : opening.seeds;
+    const std::size_t length = kLength != 0 ? kLength : opening.length;
+    for (std::size_t j = 0; j < seeds; ++j) Mark(text[j], j);
     const std::size_t end = std::min(body.size(), from + kGapBytes);
+    const bool seedAt = opening.core >= spans::kSeedCount + spans::kSeedUnits - 1;
     Found found;
     bool decoded = false;
     std::size_t p = from;
@@ -174,12 +219,14 @@ class GapWalk {
         p += p + 1 < body.size() ? 2 : 1;  // no stretch opens with a character of two bytes
         continue;
       }
-      if (opens_[c] != 0 && SecondMayStand(body, p + 1, text, opens_[c])) {
+      if (opens_[c] != 0 && SecondMayStand(body, p + 1, text, length, opens_[c])) {
         if (const std::size_t bytes = StandsAt(body.substr(p), text)) {
           found.span = ByteSpan{p, p + bytes};
           break;
         }
-        std::optional<std::optional<Seed>> seed = SettledSeedAt(body, p, text, opens_[c]);
+        std::optional<std::optional<Seed>> seed =
+            SettledSeedAt(body, p, text, length, opens_[c]);
+        if (!seed && !seedAt) break;  // the seed search goes on from here
         if (!seed) {
           if (!decoded) sentence.AssignOpening(text);
           decoded = true;
@@ -196,12 +243,11 @@ class GapWalk {
       if (p >= body.size()) found.first.emplace();
       found.resume = p;
     }
-    for (std::size_t j = 0; j < spans::kSeedCount; ++j) opens_[static_cast<unsigned char>(text[j])] = 0;
+    for (std::size_t j = 0; j < seeds; ++j) opens_[static_cast<unsigned char>(text[j])] = 0;
     opens_[','] = opens_[':'] = 0;
     return found;
   }
 
- private:
   // Mark notes that stretch j opens with ASCII character `c` (or one it stands for).
   void Mark(char c, std::size_t j) {
     const auto bit = static_cast<std::uint8_t>(1u << j);
@@ -211,22 +257,22 @@ class GapWalk {
   }
 
   // SettledSeedAt returns what spans::SeedAt returns at byte p (an ASCII byte) for the stretches
-  // `which` of `text`, when the kSeedUnits - 1 bytes after p settle it without decoding the
-  // sentence: bytes of the body, ASCII and none of them a "(" (which may open a pair a stretch
-  // passes over). Nothing when they do not.
+  // `which` of `text`, each `length` characters, when the bytes after p settle it without
+  // decoding the sentence: bytes of the body, ASCII and none of them a "(" (which may open a pair
+  // a stretch passes over). Nothing when they do not.
   static std::optional<std::optional<Seed>> SettledSeedAt(ByteView body, std::size_t p,
-                                                          ByteView text, unsigned which) {
-    constexpr std::size_t kLength = spans::kSeedUnits;
-    if (p + kLength > body.size()) return std::nullopt;
-    for (std::size_t t = 1; t < kLength; ++t) {
+                                                          ByteView text, std::size_t length,
+                                                          unsigned which) {
+    if (p + length > body.size()) return std::nullopt;
+    for (std::size_t t = 1; t < length; ++t) {
       const auto b = static_cast<unsigned char>(body[p + t]);
       if (b >= 0x80 || b == '(') return std::nullopt;
     }
     for (; which != 0; which &= which - 1) {
       const auto j = static_cast<std::size_t>(std::countr_zero(which));
       std::size_t t = 0;
-      while (t < kLength && SameAscii(text[j + t], body[p + t])) ++t;
-      if (t == kLength) return std::optional<Seed>(Seed{p, j});
+      while (t < length && SameAscii(text[j + t], body[p + t])) ++t;
+      if (t == length) return std::optional<Seed>(Seed{p, j});
     }
     return std::optional<Seed>();
   }
@@ -237,16 +283,17 @@ class GapWalk {
     return s == b || (s == '.' && b == ',') || (s == ',' && b == ':');
   }
 
-  // SecondMayStand is false when none of the stretches `which` (bit j for text[j..]) can stand
-  // with its second character at byte `second`: an ASCII byte there that none of them has there
-  // (nor stands for) and that opens no bracket pair.
-  static bool SecondMayStand(ByteView body, std::size_t second, ByteView text, unsigned which) {
-    if (second >= body.size()) return true;
+  // SecondMayStand is false when none of the stretches `which` (bit j for text[j..], `length`
+  // characters) can stand with its second character at byte `second`: an ASCII byte there that
+  // none of them has there (nor stands for) and that opens no bracket pair.
+  static bool SecondMayStand(ByteView body, std::size_t second, ByteView text,
+                             std::size_t length, unsigned which) {
+    if (length < 2 || second >= body.size()) return true;
     const auto b = static_cast<unsigned char>(body[second]);
     if (b >= 0x80 || b == '(') return true;
     for (; which != 0; which &= which - 1) {
       const char s = text[static_cast<std::size_t>(std::countr_zero(which)) + 1];
-      if (s == b || (s == '.' && b == ',') || (s == ',' && b == ':')) return true;
+      if (SameAscii(s, static_cast<char>(b))) return true;
     }
     return false;
   }
@@ -680,8 +727,8 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
     // where a stretch of it may stand.
     std::size_t scan = from;  // no opening stretch stands from `from` below here
     std::optional<std::optional<Seed>> first;
-    if (GapWalk::Applies(text)) {
-      const GapWalk::Found found = gaps.Walk(body, from, text, sentence);
+    if (const auto opening = GapWalk::Applies(text)) {
+      const GapWalk::Found found = gaps.Walk(body, from, text, *opening, sentence);
       if (found.span) {
         span = found.span;
         from = span->end;
