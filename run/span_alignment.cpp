@@ -81,6 +81,8 @@ class Line {
   // Has decodes up to character k (from 0 at `lo`) and tells whether the line reaches it.
   bool Has(std::size_t k) { return k < units_.size() || Decode(k); }
   Unit operator[](std::size_t k) const { return units_[k]; }
+  // Units returns the characters decoded so far, from character 0.
+  const Unit* Units() const { return units_.data(); }
   // Offset returns the byte offset of character k, for k up to the number decoded.
   std::size_t Offset(std::size_t k) const { return offsets_[k]; }
 
@@ -124,6 +126,9 @@ class Backwards {
   Backwards(const Line& line, std::size_t n) : line_(line), n_(n) {}
   bool Has(std::size_t k) const { return k < n_; }
   Unit operator[](std::size_t k) const { return line_[n_ - 1 - k]; }
+  // EightFrom returns where characters k + 7 down to k stand in the line, in that order (k + 7
+  // below n).
+  const Unit* EightFrom(std::size_t k) const { return line_.Units() + (n_ - 8 - k); }
 
  private:
   const Line& line_;
@@ -262,6 +267,44 @@ std::optional<std::size_t> PairEnd(Body& b, std::size_t k, const Brackets& brack
   return std::nullopt;
 }
 
+// EqualRun returns how many of the sentence characters s[i..i+8) equal the body characters from
+// k, one for one, before the first that does not (8 when all do); 0 when fewer than eight are
+// left on either side. A Line, and a Line read backwards, are compared eight at a time.
+inline std::size_t EqualRun(const std::vector<Unit>& s, std::size_t i, Line& b, std::size_t k) {
+#if defined(__SSE2__)
+  if (i + 8 > s.size() || !b.Has(k + 7)) return 0;
+  const __m128i sentence = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+  const __m128i body = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.Units() + k));
+  const auto differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(sentence, body))) & 0xFFFFu;
+  return differ == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(differ)) / 2;
+#else
+  (void)s;
+  (void)i;
+  (void)b;
+  (void)k;
+  return 0;
+#endif
+}
+
+inline std::size_t EqualRun(const std::vector<Unit>& s, std::size_t i, Backwards& b,
+                            std::size_t k) {
+#if defined(__SSE2__)
+  if (i + 8 > s.size() || !b.Has(k + 7)) return 0;
+  const __m128i sentence = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+  __m128i body = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.EightFrom(k)));
+  // Last one first: each half reversed, then the halves swapped.
+  body = _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(body, 0x1B), 0x1B), 0x4E);
+  const auto differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(sentence, body))) & 0xFFFFu;
+  return differ == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(differ)) / 2;
+#else
+  (void)s;
+  (void)i;
+  (void)b;
+  (void)k;
+  return 0;
+#endif
+}
+
 // Align walks sentence `s` from character i and body `b` from character k in step, and returns
 // how many sentence characters it found. Where they part, it passes over a bracket pair of the
 // body when the sentence goes on after it; else it takes up the thread again nearby (Nearby), or
@@ -277,6 +320,15 @@ Pass Align(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b,
   const std::size_t m = s.size();
   std::size_t missed = 0;
   while (i < m && b.Has(k)) {
+    // Where they agree character for character, a run of them at once.
+    if (const std::size_t run = EqualRun(s, i, b, k); run != 0) {
+      pass.matched += run;
+      pass.last = k + run - 1;
+      pass.lastAt = i + run - 1;
+      i += run;
+      k += run;
+      continue;
+    }
     if (Same(s[i], b[k])) {
       ++pass.matched;
       pass.last = k;
