@@ -70,16 +70,16 @@ inline bool StandsForItselfOnly(Unit s) {
 // decoded only as far as the alignment has looked.
 class Line {
  public:
-  // The line keeps its characters in `buffers`, emptied first.
+  // The line keeps its characters in `buffers`, which keep their room from one line to the next:
+  // only the first `count_` entries (and offsets_[count_]) belong to this line.
   Line(ByteView body, std::size_t lo, LineBuffers& buffers)
       : body_(body), next_(lo), units_(buffers.units), offsets_(buffers.offsets) {
-    units_.clear();
-    offsets_.clear();
-    offsets_.push_back(lo);
+    if (offsets_.empty()) offsets_.resize(1);
+    offsets_[0] = lo;
   }
 
   // Has decodes up to character k (from 0 at `lo`) and tells whether the line reaches it.
-  bool Has(std::size_t k) { return k < units_.size() || Decode(k); }
+  bool Has(std::size_t k) { return k < count_ || Decode(k); }
   Unit operator[](std::size_t k) const { return units_[k]; }
   // Units returns the characters decoded so far, from character 0.
   const Unit* Units() const { return units_.data(); }
@@ -88,28 +88,31 @@ class Line {
 
  private:
   bool Decode(std::size_t k) {
-    while (units_.size() <= k) {
+    while (count_ <= k) {
+      // Room for eight more characters, grown only when the buffers have never held as many.
+      if (units_.size() < count_ + 8) {
+        units_.resize(2 * count_ + 64);
+        offsets_.resize(2 * count_ + 65);
+      }
       // Eight ASCII characters at once where none of them is a CR (a few more than asked for).
       if (next_ + 8 <= body_.size()) {
         const std::uint64_t word = LoadEight(body_.data() + next_);
         const std::uint64_t x = word ^ 0x0D0D0D0D0D0D0D0Dull;  // a CR becomes a zero byte
         if (((word & kHighBytes) | ((x - 0x0101010101010101ull) & ~x & kHighBytes)) == 0) {
-          const std::size_t have = units_.size();
-          units_.resize(have + 8);
-          offsets_.resize(have + 9);
           for (std::size_t b = 0; b < 8; ++b) {
-            units_[have + b] = static_cast<unsigned char>(body_[next_ + b]);
-            offsets_[have + 1 + b] = next_ + b + 1;
+            units_[count_ + b] = static_cast<unsigned char>(body_[next_ + b]);
+            offsets_[count_ + 1 + b] = next_ + b + 1;
           }
+          count_ += 8;
           next_ += 8;
           continue;
         }
       }
       if (next_ >= body_.size() || body_[next_] == '\r') return false;
       std::size_t n;
-      units_.push_back(UnitAt(body_, next_, n));
+      units_[count_] = UnitAt(body_, next_, n);
       next_ += n;
-      offsets_.push_back(next_);
+      offsets_[++count_] = next_;
     }
     return true;
   }
@@ -118,6 +121,7 @@ class Line {
   std::size_t next_;
   std::vector<Unit>& units_;
   std::vector<std::size_t>& offsets_;
+  std::size_t count_ = 0;  // characters decoded
 };
 
 // Backwards reads the first `n` characters of a line from the last one down.
