@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -91,17 +92,25 @@ inline std::size_t StandsAt(ByteView rest, ByteView text) {
 std::optional<ByteSpan> NextAsItStands(ByteView body, std::size_t from, ByteView text) {
   static const ByteText kFullStop = Gbk("。");
   if (text == "." || text == kFullStop) return std::nullopt;
-  // The first 2 * kSeedCount bytes, eight at a time (zeros past the text's end).
+  // The first 2 * kSeedCount bytes (zeros past the text's end).
   static_assert(2 * spans::kSeedCount == 16);
-  std::uint64_t head[2] = {0, 0};
-  if (text.size() >= 16) {
-    std::memcpy(head, text.data(), 16);
-  } else {
-    char bytes[16] = {};
-    std::copy(text.begin(), text.end(), bytes);
-    std::memcpy(head, bytes, 16);
+  char head[16] = {};
+  const char* first16 = text.data();  // the first 16 bytes, from the text where it has them
+  if (text.size() < 16) {
+    std::copy(text.begin(), text.end(), head);
+    first16 = head;
   }
-  auto holds = [&head](unsigned char c) { return (ByteMask(head[0], c) | ByteMask(head[1], c)) != 0; };
+#if defined(__SSE2__)
+  const __m128i headBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first16));
+  auto holds = [&headBytes](char c) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(headBytes, _mm_set1_epi8(c))) != 0;
+  };
+#else
+  auto holds = [first16](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (ByteMask(Load8(first16), byte) | ByteMask(Load8(first16 + 8), byte)) != 0;
+  };
+#endif
   if (holds('\r')) return std::nullopt;
   // A lone first byte only matters among the characters an opening stretch compares.
   if (text.size() <= 2 * spans::kSeedUnits && static_cast<unsigned char>(text.back()) >= 0x80 &&
@@ -121,8 +130,8 @@ std::optional<ByteSpan> NextAsItStands(ByteView body, std::size_t from, ByteView
 }
 
 // GapWalk looks for the first place after the span before where an opening stretch of a sentence
-// stands, as the seed search does, for a sentence that opens with kOpeningUnits ASCII characters
-// (so no character of two bytes stands for one a stretch opens with): through the gap of a few
+// stands, as the seed search does, for a sentence whose opening is ASCII characters (so no
+// character of two bytes stands for one a stretch opens with): through the gap of a few
 // characters before it (a line break, a lead-in the run cut), by a table of the ASCII characters
 // the stretches open with and of those their second characters stand for.
 class GapWalk {
@@ -130,15 +139,41 @@ class GapWalk {
   // How far it looks.
   static constexpr std::size_t kGapBytes = 64;
 
-  // Applies tells whether Walk can look for `text`: its first kOpeningUnits bytes are ASCII, and
-  // none of them a CR (no stretch stands across a line end, so such a sentence may not open
-  // where it stands as it is).
-  static bool Applies(ByteView text) {
+  // Opening is what Walk needs to know of a sentence it can look for: how many characters must
+  // stand (all of a short one but a closing "."), and its opening stretches (`seeds` of them, of
+  // `length` characters, as the seed search takes them).
+  struct Opening {
+    std::size_t core = 0, length = 0, seeds = 0;
+  };
+
+  // Applies returns the Opening of `text` when Walk can look for it: its first kOpeningUnits
+  // bytes (all of a shorter one) are ASCII and none of them a CR (no stretch stands across a line
+  // end, so such a sentence may not open where it stands as it is), and at least one character
+  // must stand. Nothing otherwise.
+  static std::optional<Opening> Applies(ByteView text) {
     static_assert(Sentence::kOpeningUnits >= 8 && Sentence::kOpeningUnits <= 16);
-    if (text.size() < Sentence::kOpeningUnits) return false;
-    const std::uint64_t first = Load8(text.data());
-    const std::uint64_t last = Load8(text.data() + Sentence::kOpeningUnits - 8);
-    return (((first | last) & kHighBits) | ByteMask(first, '\r') | ByteMask(last, '\r')) == 0;
+    Opening opening;
+    if (text.size() >= Sentence::kOpeningUnits) {
+      const std::uint64_t first = Load8(text.data());
+      const std::uint64_t last = Load8(text.data() + Sentence::kOpeningUnits - 8);
+      if ((((first | last) & kHighBits) | ByteMask(first, '\r') | ByteMask(last, '\r')) != 0) {
+        return std::nullopt;
+      }
+      // As Sentence::AssignOpening leaves it: kOpeningUnits, or one fewer for a sentence of just
+      // so many that ends in a full stop.
+      opening.core = text.size() == Sentence::kOpeningUnits && text.back() == '.'
+                         ? Sentence::kOpeningUnits - 1
+                         : Sentence::kOpeningUnits;
+    } else {
+      for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') return std::nullopt;
+      }
+      opening.core = text.size() - (text.ends_with('.') ? 1 : 0);
+      if (opening.core == 0) return std::nullopt;
+    }
+    opening.length = std::min(spans::kSeedUnits, opening.core);
+    opening.seeds = std::min(spans::kSeedCount, opening.core - opening.length + 1);
+    return opening;
   }
 
   // What Walk found: the span when the sentence stands as it is where it opens first; else,
@@ -150,12 +185,31 @@ class GapWalk {
     std::size_t resume = 0;
   };
 
-  // Walk looks from byte `from` (a character start) for `text` (Applies), decoding `sentence`
-  // from it only where a stretch may stand and the text does not.
-  Found Walk(ByteView body, std::size_t from, ByteView text, Sentence& sentence) {
+  // Walk looks from byte `from` (a character start) for `text` (of that Opening), decoding
+  // `sentence` from it only where a stretch may stand and the text does not, and the sentence
+  // is long enough for spans::SeedAt; a shorter one leaves the search there to the seed search.
+  Found Walk(ByteView body, std::size_t from, ByteView text, const Opening& opening,
+             Sentence& sentence) {
+    // Most sentences have all kSeedCount stretches of kSeedUnits characters: a walk of its own,
+    // with those numbers fixed.
+    if (opening.seeds == spans::kSeedCount && opening.length == spans::kSeedUnits) {
+      return WalkWith<spans::kSeedCount, spans::kSeedUnits>(body, from, text, opening, sentence);
+    }
+    return WalkWith<0, 0>(body, from, text, opening, sentence);
+  }
+
+ private:
+  // WalkWith is Walk for `kSeeds` stretches of `kLength` characters, or those of the Opening
+  // for 0.
+  template <std::size_t kSeeds, std::size_t kLength>
+  Found WalkWith(ByteView body, std::size_t from, ByteView text, const Opening& opening,
+                 Sentence& sentence) {
     static_assert(Sentence::kOpeningUnits >= spans::kSeedCount + spans::kSeedUnits - 1);
-    for (std::size_t j = 0; j < spans::kSeedCount; ++j) Mark(text[j], j);
+    const std::size_t seeds = kSeeds != 0 ? kSeeds : opening.seeds;
+    const std::size_t length = kLength != 0 ? kLength : opening.length;
+    for (std::size_t j = 0; j < seeds; ++j) Mark(text[j], j);
     const std::size_t end = std::min(body.size(), from + kGapBytes);
+    const bool seedAt = opening.core >= spans::kSeedCount + spans::kSeedUnits - 1;
     Found found;
     bool decoded = false;
     std::size_t p = from;
@@ -165,14 +219,20 @@ class GapWalk {
         p += p + 1 < body.size() ? 2 : 1;  // no stretch opens with a character of two bytes
         continue;
       }
-      if (opens_[c] != 0 && SecondMayStand(body, p + 1, text, opens_[c])) {
+      if (opens_[c] != 0 && SecondMayStand(body, p + 1, text, length, opens_[c])) {
         if (const std::size_t bytes = StandsAt(body.substr(p), text)) {
           found.span = ByteSpan{p, p + bytes};
           break;
         }
-        if (!decoded) sentence.AssignOpening(text);
-        decoded = true;
-        if (const auto seed = spans::SeedAt(body, p, sentence, opens_[c])) {
+        std::optional<std::optional<Seed>> seed =
+            SettledSeedAt(body, p, text, length, opens_[c]);
+        if (!seed && !seedAt) break;  // the seed search goes on from here
+        if (!seed) {
+          if (!decoded) sentence.AssignOpening(text);
+          decoded = true;
+          seed = spans::SeedAt(body, p, sentence, opens_[c]);
+        }
+        if (*seed) {
           found.first = seed;
           break;
         }
@@ -183,12 +243,11 @@ class GapWalk {
       if (p >= body.size()) found.first.emplace();
       found.resume = p;
     }
-    for (std::size_t j = 0; j < spans::kSeedCount; ++j) opens_[static_cast<unsigned char>(text[j])] = 0;
+    for (std::size_t j = 0; j < seeds; ++j) opens_[static_cast<unsigned char>(text[j])] = 0;
     opens_[','] = opens_[':'] = 0;
     return found;
   }
 
- private:
   // Mark notes that stretch j opens with ASCII character `c` (or one it stands for).
   void Mark(char c, std::size_t j) {
     const auto bit = static_cast<std::uint8_t>(1u << j);
@@ -197,16 +256,44 @@ class GapWalk {
     if (c == ',') opens_[':'] |= bit;
   }
 
-  // SecondMayStand is false when none of the stretches `which` (bit j for text[j..]) can stand
-  // with its second character at byte `second`: an ASCII byte there that none of them has there
-  // (nor stands for) and that opens no bracket pair.
-  static bool SecondMayStand(ByteView body, std::size_t second, ByteView text, unsigned which) {
-    if (second >= body.size()) return true;
+  // SettledSeedAt returns what spans::SeedAt returns at byte p (an ASCII byte) for the stretches
+  // `which` of `text`, each `length` characters, when the bytes after p settle it without
+  // decoding the sentence: bytes of the body, ASCII and none of them a "(" (which may open a pair
+  // a stretch passes over). Nothing when they do not.
+  static std::optional<std::optional<Seed>> SettledSeedAt(ByteView body, std::size_t p,
+                                                          ByteView text, std::size_t length,
+                                                          unsigned which) {
+    if (p + length > body.size()) return std::nullopt;
+    for (std::size_t t = 1; t < length; ++t) {
+      const auto b = static_cast<unsigned char>(body[p + t]);
+      if (b >= 0x80 || b == '(') return std::nullopt;
+    }
+    for (; which != 0; which &= which - 1) {
+      const auto j = static_cast<std::size_t>(std::countr_zero(which));
+      std::size_t t = 0;
+      while (t < length && SameAscii(text[j + t], body[p + t])) ++t;
+      if (t == length) return std::optional<Seed>(Seed{p, j});
+    }
+    return std::optional<Seed>();
+  }
+
+  // SameAscii tells whether ASCII sentence character `s` stands for ASCII body character `b`:
+  // itself, or "." for "," and "," for ":".
+  static bool SameAscii(char s, char b) {
+    return s == b || (s == '.' && b == ',') || (s == ',' && b == ':');
+  }
+
+  // SecondMayStand is false when none of the stretches `which` (bit j for text[j..], `length`
+  // characters) can stand with its second character at byte `second`: an ASCII byte there that
+  // none of them has there (nor stands for) and that opens no bracket pair.
+  static bool SecondMayStand(ByteView body, std::size_t second, ByteView text,
+                             std::size_t length, unsigned which) {
+    if (length < 2 || second >= body.size()) return true;
     const auto b = static_cast<unsigned char>(body[second]);
     if (b >= 0x80 || b == '(') return true;
     for (; which != 0; which &= which - 1) {
       const char s = text[static_cast<std::size_t>(std::countr_zero(which)) + 1];
-      if (s == b || (s == '.' && b == ',') || (s == ',' && b == ':')) return true;
+      if (SameAscii(s, static_cast<char>(b))) return true;
     }
     return false;
   }
@@ -214,10 +301,37 @@ class GapWalk {
   std::array<std::uint8_t, 0x80> opens_{};  // for an ASCII character, bit j when text[j..] may open with it
 };
 
-// SequenceNumber returns what TextToInteger returns for `cell`: a plain run of up to nine ASCII
-// digits, as a run numbers its sentences, is read here.
+// Load4 returns the four bytes at `at`, the first in the lowest bits.
+std::uint32_t Load4(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, 4);
+  return word;
+}
+
+// SequenceNumber returns what TextToInteger returns for `cell`: a plain run of four to eight
+// ASCII digits, as a run numbers most of its sentences, is read eight digits at a time (read as
+// two runs of four that may overlap, so that no byte past the cell is read), one of fewer digits
+// byte by byte; anything else by TextToInteger.
 std::int32_t SequenceNumber(ByteView cell) {
-  if (cell.empty() || cell.size() > 9) return TextToInteger(cell);
+  const std::size_t n = cell.size();
+  if (n >= 4 && n <= 8) {
+    constexpr std::uint32_t kZeros = 0x30303030u;
+    const std::uint32_t first = Load4(cell.data()) - kZeros;
+    const std::uint32_t last = Load4(cell.data() + n - 4) - kZeros;
+    // A byte below '0' borrows and shows its high bit (or its neighbour's); one above '9' does
+    // once 0x76 is added. Bytes in '0'..'9' become 0..9 and set neither.
+    if (((first | last | (first + 0x76767676u) | (last + 0x76767676u)) & 0x80808080u) == 0) {
+      // The digits in the last n of eight bytes, the first digit in the lowest byte that holds
+      // one; the bytes before them 0 (leading zeros).
+      std::uint64_t digits = std::uint64_t{last} << 32 | (std::uint64_t{first} << (8 * (8 - n)));
+      digits = digits * 10 + (digits >> 8);  // pairs of digits in every second byte
+      digits = ((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+                ((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >> 32;
+      return static_cast<std::int32_t>(digits);
+    }
+    return TextToInteger(cell);
+  }
+  if (n == 0 || n > 3) return TextToInteger(cell);
   std::uint32_t value = 0;
   for (const char c : cell) {
     const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
@@ -236,43 +350,43 @@ inline void Prefetch(const void* at) {
 #endif
 }
 
-// A sentence to place: its sequence number, its row, its cell and where that cell's text stands.
-struct Entry {
+// A sentence to place, as the table is read: its sequence number and its row.
+struct Keyed {
   std::int32_t seq;
-  int row;
-  WorkTable::CellRef cell;
-  const void* storage;
+  std::uint32_t row;
 };
 
-// SortBySequence puts the entries (in row order) in the order of their sequence numbers, rows in
-// order among equal ones: by counting when the numbers lie close together, else (a run that
-// blanked most of its rows) digit by digit, eleven bits a pass, each pass keeping the order of
-// equal digits.
-void SortBySequence(std::vector<Entry>& order) {
-  if (order.empty()) return;
-  const auto [low, high] = std::minmax_element(
-      order.begin(), order.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
-  const std::int64_t lowest = low->seq;
-  const auto range = static_cast<std::size_t>(std::int64_t{high->seq} - lowest + 1);
-  std::vector<Entry> sorted(order.size());
-  if (range > 2 * order.size() + 1024) {
+// RowsBySequence returns the rows of `keyed` (in row order) in the order of their sequence
+// numbers, rows in order among equal ones, given the lowest and the highest of those numbers: by
+// counting when the numbers lie close together, else (a run that blanked most of its rows) digit
+// by digit, eleven bits a pass, each pass keeping the order of equal digits.
+std::vector<std::uint32_t> RowsBySequence(std::vector<Keyed>& keyed, std::int32_t lowest,
+                                          std::int32_t highest) {
+  std::vector<std::uint32_t> rows(keyed.size());
+  if (keyed.empty()) return rows;
+  auto key = [lowest](const Keyed& e) {
+    return static_cast<std::uint64_t>(std::int64_t{e.seq} - std::int64_t{lowest});
+  };
+  const std::size_t range = static_cast<std::size_t>(std::int64_t{highest} - lowest + 1);
+  if (range > 2 * keyed.size() + 1024) {
     constexpr int kBits = 11;
-    auto key = [lowest](const Entry& e) { return static_cast<std::uint64_t>(e.seq - lowest); };
+    std::vector<Keyed> sorted(keyed.size());
     for (int shift = 0; shift < 64 && ((range - 1) >> shift) != 0; shift += kBits) {
       std::array<std::uint32_t, (1 << kBits) + 1> first{};
-      auto digit = [&key, shift](const Entry& e) { return (key(e) >> shift) & ((1u << kBits) - 1); };
-      for (const Entry& e : order) ++first[digit(e) + 1];
+      auto digit = [&key, shift](const Keyed& e) { return (key(e) >> shift) & ((1u << kBits) - 1); };
+      for (const Keyed& e : keyed) ++first[digit(e) + 1];
       for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
-      for (const Entry& e : order) sorted[first[digit(e)]++] = e;
-      order.swap(sorted);
+      for (const Keyed& e : keyed) sorted[first[digit(e)]++] = e;
+      keyed.swap(sorted);
     }
-    return;
+    for (std::size_t k = 0; k < keyed.size(); ++k) rows[k] = keyed[k].row;
+    return rows;
   }
   std::vector<std::uint32_t> first(range + 1, 0);
-  for (const Entry& e : order) ++first[static_cast<std::size_t>(e.seq - lowest) + 1];
+  for (const Keyed& e : keyed) ++first[key(e) + 1];
   for (std::size_t k = 1; k <= range; ++k) first[k] += first[k - 1];
-  for (const Entry& e : order) sorted[first[static_cast<std::size_t>(e.seq - lowest)]++] = e;
-  order.swap(sorted);
+  for (const Keyed& e : keyed) rows[first[key(e)]++] = e.row;
+  return rows;
 }
 
 // A span edge: its byte offset, whether it ends a span, and the span's entry.
@@ -299,18 +413,18 @@ void SortByOffset(std::vector<Edge>& edges) {
   }
 }
 
-// A span to turn into code points: its edges and its entry.
+// A span to turn into code points, in sixteen bytes: its start, its length and its entry.
 struct Placed {
-  std::size_t start, end;
-  std::uint32_t entry;
+  std::size_t start;
+  std::uint32_t length, entry;
+  std::size_t End() const { return start + length; }
 };
 
 // Apart tells whether the spans, in this order, rise without overlapping: each ends no later
 // than the next one starts.
 bool Apart(const std::vector<Placed>& placed) {
-  for (std::size_t k = 0; k < placed.size(); ++k) {
-    if (placed[k].end < placed[k].start) return false;
-    if (k + 1 < placed.size() && placed[k + 1].start < placed[k].end) return false;
+  for (std::size_t k = 0; k + 1 < placed.size(); ++k) {
+    if (placed[k + 1].start < placed[k].End()) return false;
   }
   return true;
 }
@@ -557,34 +671,51 @@ class CodePointCounter {
 std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTable& sentences) {
   const int rows = sentences.RowCount();
   std::vector<std::optional<ByteSpan>> spans(static_cast<std::size_t>(rows));
-  // The sentences that are not empty, read in row order (both cells of a row at once).
-  // A text is read only when its sentence is placed: the rows stand in another order than the
-  // sequence numbers, and the texts apart from them.
-  std::vector<Entry> order;
-  order.reserve(static_cast<std::size_t>(rows));
-  sentences.ForEachRow(kSentenceColumn, kSequenceColumn,
-                       [&order](int r, WorkTable::CellRef text, WorkTable::CellRef seq) {
-                         if (!text.Empty()) {
-                           order.push_back({SequenceNumber(seq.View()), r, text, text.Storage()});
-                         }
-                       });
-  SortBySequence(order);
+  // The sentences that are not empty, read in row order (both cells of a row at once), then
+  // put in the order of their sequence numbers. Only their rows are kept: a row's text is found
+  // again when its sentence is placed (the rows stand in another order than the sequence numbers,
+  // and the texts apart from them), so that little memory is written twice.
+  std::vector<std::uint32_t> order;
+  {
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<std::size_t>(rows));
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
+    std::int32_t highest = std::numeric_limits<std::int32_t>::min();
+    sentences.ForEachRow(kSentenceColumn, kSequenceColumn,
+                         [&](int r, WorkTable::CellRef text, WorkTable::CellRef seq) {
+                           if (text.Empty()) return;
+                           const std::int32_t n = SequenceNumber(seq.View());
+                           lowest = std::min(lowest, n);
+                           highest = std::max(highest, n);
+                           keyed.push_back({n, static_cast<std::uint32_t>(r)});
+                         });
+    order = RowsBySequence(keyed, lowest, highest);
+  }
 
   std::size_t from = 0;  // the end of the span before
   Sentence sentence;
   SeedSearch search;
   GapWalk gaps;
   spans::LineBuffers buffers;
+  // The rows are read in the order of their sequence numbers, not the order they stand in: the
+  // cell of a sentence kAhead on is found and fetched while this one is placed, and the text and
+  // the span of one half as far on (reading its cell, fetched before). The cells found wait in a
+  // ring of kAhead.
+  constexpr std::size_t kAhead = 16;
+  std::array<WorkTable::CellRef, kAhead> cells;
+  auto fetchCell = [&](std::size_t e) {
+    cells[e % kAhead] = sentences.CellAt(static_cast<int>(order[e]), kSentenceColumn);
+    Prefetch(cells[e % kAhead].Location());
+  };
+  for (std::size_t e = 0; e < std::min(kAhead, order.size()); ++e) fetchCell(e);
   for (std::size_t e = 0; e < order.size(); ++e) {
-    // The rows are read in the order of their sequence numbers, not the order they stand in:
-    // the text and the span of a sentence a few on are fetched while this one is placed.
-    constexpr std::size_t kAhead = 8;
-    if (e + kAhead < order.size()) {
-      Prefetch(order[e + kAhead].storage);
-      Prefetch(&spans[static_cast<std::size_t>(order[e + kAhead].row)]);
+    if (e + kAhead / 2 < order.size()) {
+      Prefetch(cells[(e + kAhead / 2) % kAhead].Storage());
+      Prefetch(&spans[order[e + kAhead / 2]]);
     }
-    const ByteView text = order[e].cell.View();
-    std::optional<ByteSpan>& span = spans[static_cast<std::size_t>(order[e].row)];
+    const ByteView text = cells[e % kAhead].View();
+    if (e + kAhead < order.size()) fetchCell(e + kAhead);
+    std::optional<ByteSpan>& span = spans[order[e]];
     // Most sentences stand as they are right after the span before, or after a line break.
     if (const auto next = NextAsItStands(body, from, text)) {
       span = next;
@@ -596,8 +727,8 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
     // where a stretch of it may stand.
     std::size_t scan = from;  // no opening stretch stands from `from` below here
     std::optional<std::optional<Seed>> first;
-    if (GapWalk::Applies(text)) {
-      const GapWalk::Found found = gaps.Walk(body, from, text, sentence);
+    if (const auto opening = GapWalk::Applies(text)) {
+      const GapWalk::Found found = gaps.Walk(body, from, text, *opening, sentence);
       if (found.span) {
         span = found.span;
         from = span->end;
@@ -639,7 +770,72 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
   return spans;
 }
 
+namespace {
+
+// UniformBreaks returns the line breaks of `text` when they are all of one kind (all LF, all
+// CR, or all CR LF; none counts as any): so many copies of that break, found by counting the
+// text's LFs and checking that a CR stands just before each LF and nowhere else. Nothing when the
+// text mixes kinds.
+std::optional<std::string> UniformBreaks(std::string_view text) {
+  if (text.empty()) return std::string();
+  std::size_t lfs = 0;
+  bool crlfOnly = true;  // a byte is an LF just where the byte before it is a CR
+  bool crs = false;      // a CR stands before the byte reached
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time from the second one, with the sixteen before each: the LFs add up in
+  // bytes for up to 255 rounds at a time.
+  if (text.size() >= 17) {
+    crlfOnly = text[0] != '\n';
+    lfs = text[0] == '\n' ? 1 : 0;
+    at = 1;
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    __m128i differ = zero, crsBefore = zero;
+    while (at + 16 <= text.size()) {
+      const std::size_t rounds = std::min<std::size_t>(255, (text.size() - at) / 16);
+      const char* p = text.data() + at;
+      const char* const end = p + 16 * rounds;
+      __m128i lfCounts = zero;
+      for (; p != end; p += 16) {
+        const __m128i isLf = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf);
+        const __m128i crBefore =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)), cr);
+        lfCounts = _mm_sub_epi8(lfCounts, isLf);
+        differ = _mm_or_si128(differ, _mm_xor_si128(isLf, crBefore));
+        crsBefore = _mm_or_si128(crsBefore, crBefore);
+      }
+      const __m128i sums = _mm_sad_epu8(lfCounts, zero);
+      lfs += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+      at += 16 * rounds;
+    }
+    crlfOnly = crlfOnly && _mm_movemask_epi8(differ) == 0;
+    crs = _mm_movemask_epi8(crsBefore) != 0;
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    const bool crBefore = at > 0 && text[at - 1] == '\r';
+    lfs += text[at] == '\n' ? 1 : 0;
+    crs = crs || crBefore;
+    crlfOnly = crlfOnly && (text[at] == '\n') == crBefore;
+  }
+  if (text.back() == '\r') {
+    crs = true;
+    crlfOnly = false;
+  }
+  if (!crs) return std::string(lfs, '\n');
+  if (lfs == 0) return std::string(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')), '\r');
+  if (!crlfOnly) return std::nullopt;
+  std::string breaks(2 * lfs, '\n');
+  for (std::size_t k = 0; k < breaks.size(); k += 2) breaks[k] = '\r';
+  return breaks;
+}
+
+}  // namespace
+
 std::string LineBreaks(std::string_view text) {
+  // Most texts keep to one kind of line break.
+  if (auto uniform = UniformBreaks(text)) return std::move(*uniform);
   std::string breaks;
   for (std::size_t at = 0; at < text.size(); ++at) {
     // Up to the next CR or LF many bytes at a time.
@@ -653,11 +849,20 @@ std::string LineBreaks(std::string_view text) {
 
 std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     ByteView body, std::string_view original, const std::vector<std::optional<ByteSpan>>& spans) {
+  // Spans that do not overlap, as SentenceSpans places them, are put in order by their starts
+  // (each short enough for its length to fit Placed).
   std::vector<Placed> placed;
   placed.reserve(spans.size());
-  for (std::size_t e = 0; e < spans.size(); ++e) {
-    if (spans[e]) placed.push_back({spans[e]->start, spans[e]->end, static_cast<std::uint32_t>(e)});
+  bool apart = true;
+  for (std::size_t e = 0; e < spans.size() && apart; ++e) {
+    if (!spans[e]) continue;
+    const auto [start, end] = *spans[e];
+    apart = end >= start && end - start <= std::numeric_limits<std::uint32_t>::max();
+    placed.push_back({start, static_cast<std::uint32_t>(end - start), static_cast<std::uint32_t>(e)});
   }
+  apart = apart && (Apart(placed) || (SortByStart(placed) && Apart(placed)));
+  if (!apart) placed = {};
+  // The result is made only now, where memory the sorting gave back may serve it.
   std::vector<std::optional<CodePointSpan>> out(spans.size());
   CodePointCounter counter(body, original);
   // The edges are settled in the order of their offsets (in any order among equal ones). Edges
@@ -670,19 +875,18 @@ std::vector<std::optional<CodePointSpan>> ToCallerSpans(
     if (!span) span.emplace();
     (end ? span->end : span->start) = at;
   };
-  // Spans that do not overlap, as SentenceSpans places them, are put in order by their starts.
-  if (Apart(placed) || (SortByStart(placed) && Apart(placed))) {
+  if (apart) {
     for (const Placed& p : placed) {
       settle(p.start, p.entry, false);
-      settle(p.end, p.entry, true);
+      settle(p.End(), p.entry, true);
     }
     return out;
   }
   std::vector<Edge> edges;
-  edges.reserve(2 * placed.size());
-  for (const Placed& p : placed) {
-    edges.push_back({p.start, p.entry, false});
-    edges.push_back({p.end, p.entry, true});
+  for (std::size_t e = 0; e < spans.size(); ++e) {
+    if (!spans[e]) continue;
+    edges.push_back({spans[e]->start, static_cast<std::uint32_t>(e), false});
+    edges.push_back({spans[e]->end, static_cast<std::uint32_t>(e), true});
   }
   SortByOffset(edges);
   for (const Edge& edge : edges) settle(edge.offset, edge.entry, edge.end);

@@ -70,44 +70,49 @@ inline bool StandsForItselfOnly(Unit s) {
 // decoded only as far as the alignment has looked.
 class Line {
  public:
-  // The line keeps its characters in `buffers`, emptied first.
+  // The line keeps its characters in `buffers`, which keep their room from one line to the next:
+  // only the first `count_` entries (and offsets_[count_]) belong to this line.
   Line(ByteView body, std::size_t lo, LineBuffers& buffers)
       : body_(body), next_(lo), units_(buffers.units), offsets_(buffers.offsets) {
-    units_.clear();
-    offsets_.clear();
-    offsets_.push_back(lo);
+    if (offsets_.empty()) offsets_.resize(1);
+    offsets_[0] = lo;
   }
 
   // Has decodes up to character k (from 0 at `lo`) and tells whether the line reaches it.
-  bool Has(std::size_t k) { return k < units_.size() || Decode(k); }
+  bool Has(std::size_t k) { return k < count_ || Decode(k); }
   Unit operator[](std::size_t k) const { return units_[k]; }
+  // Units returns the characters decoded so far, from character 0.
+  const Unit* Units() const { return units_.data(); }
   // Offset returns the byte offset of character k, for k up to the number decoded.
   std::size_t Offset(std::size_t k) const { return offsets_[k]; }
 
  private:
   bool Decode(std::size_t k) {
-    while (units_.size() <= k) {
+    while (count_ <= k) {
+      // Room for eight more characters, grown only when the buffers have never held as many.
+      if (units_.size() < count_ + 8) {
+        units_.resize(2 * count_ + 64);
+        offsets_.resize(2 * count_ + 65);
+      }
       // Eight ASCII characters at once where none of them is a CR (a few more than asked for).
       if (next_ + 8 <= body_.size()) {
         const std::uint64_t word = LoadEight(body_.data() + next_);
         const std::uint64_t x = word ^ 0x0D0D0D0D0D0D0D0Dull;  // a CR becomes a zero byte
         if (((word & kHighBytes) | ((x - 0x0101010101010101ull) & ~x & kHighBytes)) == 0) {
-          const std::size_t have = units_.size();
-          units_.resize(have + 8);
-          offsets_.resize(have + 9);
           for (std::size_t b = 0; b < 8; ++b) {
-            units_[have + b] = static_cast<unsigned char>(body_[next_ + b]);
-            offsets_[have + 1 + b] = next_ + b + 1;
+            units_[count_ + b] = static_cast<unsigned char>(body_[next_ + b]);
+            offsets_[count_ + 1 + b] = next_ + b + 1;
           }
+          count_ += 8;
           next_ += 8;
           continue;
         }
       }
       if (next_ >= body_.size() || body_[next_] == '\r') return false;
       std::size_t n;
-      units_.push_back(UnitAt(body_, next_, n));
+      units_[count_] = UnitAt(body_, next_, n);
       next_ += n;
-      offsets_.push_back(next_);
+      offsets_[++count_] = next_;
     }
     return true;
   }
@@ -116,6 +121,7 @@ class Line {
   std::size_t next_;
   std::vector<Unit>& units_;
   std::vector<std::size_t>& offsets_;
+  std::size_t count_ = 0;  // characters decoded
 };
 
 // Backwards reads the first `n` characters of a line from the last one down.
@@ -124,6 +130,9 @@ class Backwards {
   Backwards(const Line& line, std::size_t n) : line_(line), n_(n) {}
   bool Has(std::size_t k) const { return k < n_; }
   Unit operator[](std::size_t k) const { return line_[n_ - 1 - k]; }
+  // EightFrom returns where characters k + 7 down to k stand in the line, in that order (k + 7
+  // below n).
+  const Unit* EightFrom(std::size_t k) const { return line_.Units() + (n_ - 8 - k); }
 
  private:
   const Line& line_;
@@ -262,6 +271,44 @@ std::optional<std::size_t> PairEnd(Body& b, std::size_t k, const Brackets& brack
   return std::nullopt;
 }
 
+// EqualRun returns how many of the sentence characters s[i..i+8) equal the body characters from
+// k, one for one, before the first that does not (8 when all do); 0 when fewer than eight are
+// left on either side. A Line, and a Line read backwards, are compared eight at a time.
+inline std::size_t EqualRun(const std::vector<Unit>& s, std::size_t i, Line& b, std::size_t k) {
+#if defined(__SSE2__)
+  if (i + 8 > s.size() || !b.Has(k + 7)) return 0;
+  const __m128i sentence = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+  const __m128i body = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.Units() + k));
+  const auto differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(sentence, body))) & 0xFFFFu;
+  return differ == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(differ)) / 2;
+#else
+  (void)s;
+  (void)i;
+  (void)b;
+  (void)k;
+  return 0;
+#endif
+}
+
+inline std::size_t EqualRun(const std::vector<Unit>& s, std::size_t i, Backwards& b,
+                            std::size_t k) {
+#if defined(__SSE2__)
+  if (i + 8 > s.size() || !b.Has(k + 7)) return 0;
+  const __m128i sentence = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+  __m128i body = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.EightFrom(k)));
+  // Last one first: each half reversed, then the halves swapped.
+  body = _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(body, 0x1B), 0x1B), 0x4E);
+  const auto differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(sentence, body))) & 0xFFFFu;
+  return differ == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(differ)) / 2;
+#else
+  (void)s;
+  (void)i;
+  (void)b;
+  (void)k;
+  return 0;
+#endif
+}
+
 // Align walks sentence `s` from character i and body `b` from character k in step, and returns
 // how many sentence characters it found. Where they part, it passes over a bracket pair of the
 // body when the sentence goes on after it; else it takes up the thread again nearby (Nearby), or
@@ -277,6 +324,15 @@ Pass Align(const std::vector<Unit>& s, std::size_t core, std::size_t i, Body& b,
   const std::size_t m = s.size();
   std::size_t missed = 0;
   while (i < m && b.Has(k)) {
+    // Where they agree character for character, a run of them at once.
+    if (const std::size_t run = EqualRun(s, i, b, k); run != 0) {
+      pass.matched += run;
+      pass.last = k + run - 1;
+      pass.lastAt = i + run - 1;
+      i += run;
+      k += run;
+      continue;
+    }
     if (Same(s[i], b[k])) {
       ++pass.matched;
       pass.last = k;
@@ -434,6 +490,10 @@ class Openings {
   Openings(const std::vector<Unit>& s, std::size_t seeds, std::size_t len)
       : s_(s), seeds_(seeds), len_(len) {
     for (std::size_t j = 0; j < seeds; ++j) {
+      if (StandsForItselfOnly(s[j])) {  // most characters: Sources would give it alone
+        Add(s[j], j);
+        continue;
+      }
       Unit sources[3];
       const std::size_t count = Sources(s[j], sources);
       for (std::size_t a = 0; a < count; ++a) Add(sources[a], j);
@@ -589,13 +649,30 @@ void Sentence::AssignOpening(ByteView sentence) {
 
 std::size_t Sentence::WrittenIn() {
   if (!writtenIn) {
+    // " is " counts 2, "  not " 4 and " said." 1, every time it stands (overlaps too). Each opens
+    // with a space and no two open alike, so each space opens at most one of them: the spaces
+    // are found eight bytes at a time (a byte marked after a space may be none, and is looked at).
     std::size_t count = 0;
-    for (const auto& [what, each] : {std::pair<std::string_view, std::size_t>{" is ", 2},
-                                     {"  not ", 4}, {" said.", 1}}) {
-      for (std::size_t at = text.find(what); at != std::string_view::npos;
-           at = text.find(what, at + 1)) {
-        count += each;
+    auto countAt = [this, &count](std::size_t at) {
+      const ByteView rest = text.substr(at);
+      if (rest.starts_with(" is ")) {
+        count += 2;
+      } else if (rest.starts_with("  not ")) {
+        count += 4;
+      } else if (rest.starts_with(" said.")) {
+        count += 1;
       }
+    };
+    std::size_t p = 0;
+    for (; p + 8 <= text.size(); p += 8) {
+      const std::uint64_t x = LoadEight(text.data() + p) ^ 0x2020202020202020ull;
+      for (std::uint64_t spaces = (x - 0x0101010101010101ull) & ~x & kHighBytes; spaces != 0;
+           spaces &= spaces - 1) {
+        countAt(p + static_cast<std::size_t>(std::countr_zero(spaces)) / 8);
+      }
+    }
+    for (; p < text.size(); ++p) {
+      if (text[p] == ' ') countAt(p);
     }
     writtenIn = count;
   }

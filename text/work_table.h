@@ -40,17 +40,20 @@ class WorkTable {
     return cells_[Index(row, column)].View();
   }
 
-  // CellRef stands for one cell, as ForEachRow hands it out: Empty tells whether the cell is
-  // empty without reading a text the table keeps apart from its rows; View returns what CellView
-  // returns for the cell; Storage returns the address View reads the text from (for a caller that
-  // wants it fetched early), nullptr for an empty cell. All three are valid as a CellView of the
-  // cell is. A default CellRef (a column that does not exist) is empty.
+  // CellRef stands for one cell, as ForEachRow and CellAt hand it out: Empty tells whether the
+  // cell is empty without reading a text the table keeps apart from its rows; View returns what
+  // CellView returns for the cell; Storage returns the address View reads the text from (for a
+  // caller that wants it fetched early), nullptr for an empty cell; Location returns the address
+  // of the cell itself without reading it (for a caller that wants it fetched before Storage
+  // reads it), nullptr for a default CellRef. All four are valid as a CellView of the cell is. A
+  // default CellRef (a cell that does not exist) is empty.
   class CellRef {
    public:
     CellRef() = default;
     bool Empty() const;
     ByteView View() const;
     const void* Storage() const;
+    const void* Location() const { return cell_; }
 
    private:
     friend class WorkTable;
@@ -63,6 +66,14 @@ class WorkTable {
   // exist). It walks the cells in the order the table keeps them, without looking each one up.
   template <typename Visit>
   void ForEachRow(int columnA, int columnB, Visit&& visit) const;
+
+  // CellAt returns the CellRef of the cell at `row` and `column`, found from them rather than in
+  // a walk over the rows; a default (empty) one for a row or column that does not exist.
+  CellRef CellAt(int row, int column) const {
+    if (row < 0 || column < 0 || column >= columns_) return CellRef();
+    const std::size_t index = Index(row, column);  // past the last row when not below the size
+    return index < cells_.size() ? CellRef(&cells_[index]) : CellRef();
+  }
 
   // SetCell makes the cell hold a copy of `text`; nothing happens for a row or column that
   // does not exist.

@@ -259,6 +259,10 @@ TEST(SentenceSpansFast, SameAsLiteralOnHandmadeTables) {
               {"Last one.", "1500000"}, {Zh("第三句话结束。"), "4100"}}},
       // Plain sequence numbers and the shapes read otherwise.
       {body, {{Zh("第一句话。"), "007"}, {Zh("第二句话。"), " 8"}, {"Last one.", "123456789"}}},
+      // Four to eight bytes that are not all digits, and leading zeros: in body order when read
+      // as numbers (-1234, 12, 42, 4321, 43210), in another when read as runs of digits.
+      {body, {{"Last one.", " 4321"}, {Zh("第三句话结束。"), "00000042"}, {Zh("第一句话。"), "-1234"},
+              {Zh("第二句话。"), "12.75"}, {"Last one.", "4321/"}, {"Last one.", "43210"}}},
   };
   for (std::size_t c = 0; c < std::size(cases); ++c) {
     WorkTable table(3);
@@ -367,6 +371,39 @@ TEST(LineBreaks, EveryKindInOrder) {
       {"eight b.\r\n", "\r\n"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(LineBreaks(text), expected) << text;
+}
+
+// Texts of one kind of line break and texts that mix them, with breaks on both sides of every
+// 32-byte boundary (a CR LF split across two, a CR closing the text), against a byte-by-byte count.
+TEST(LineBreaks, SameAsByteByByteOnGeneratedTexts) {
+  auto byteByByte = [](const std::string& text) {
+    std::string breaks;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+        breaks += "\r\n";
+        ++at;
+      } else if (text[at] == '\r' || text[at] == '\n') {
+        breaks += text[at];
+      }
+    }
+    return breaks;
+  };
+  const std::string kinds[] = {"\n", "\r", "\r\n"};
+  std::mt19937 rng(8);
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t length = rng() % 120;
+    const bool mixed = round % 4 == 0;
+    const std::string& kind = kinds[rng() % 3];
+    std::string text;
+    while (text.size() < length) {
+      if (rng() % 6 != 0) {
+        text += rng() % 8 == 0 ? "\xE4\xB8\x80" : "a";
+      } else {
+        text += mixed ? kinds[rng() % 3] : kind;
+      }
+    }
+    ASSERT_EQ(LineBreaks(text), byteByByte(text)) << testing::PrintToString(text);
+  }
 }
 
 }  // namespace

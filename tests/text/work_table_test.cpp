@@ -238,10 +238,25 @@ TEST(WorkTable, ForEachRowHandsOutTheCellsOfEveryRowInOrder) {
         EXPECT_EQ(ref.Empty(), view.empty());
         EXPECT_EQ(ref.Storage() == nullptr, view.empty());
         if (!view.empty()) EXPECT_EQ(ref.View().data(), view.data());
+        // The same cell, found by its row and column.
+        const WorkTable::CellRef at = t.CellAt(row, column);
+        EXPECT_EQ(at.Location(), ref.Location());
+        EXPECT_EQ(at.Location() == nullptr, column < 0 || column >= t.ColumnCount());
+        EXPECT_EQ(at.Storage(), ref.Storage());
+        EXPECT_EQ(at.View(), view);
       }
     });
     EXPECT_EQ(expected, t.RowCount());
   }
+  for (const auto& [row, column] : {std::pair{-1, 0}, std::pair{t.RowCount(), 0}, std::pair{0, -1},
+                                    std::pair{0, 3}}) {
+    const WorkTable::CellRef outside = t.CellAt(row, column);
+    EXPECT_TRUE(outside.Empty()) << row << ", " << column;
+    EXPECT_EQ(outside.Location(), nullptr) << row << ", " << column;
+  }
+  // Other cells, other locations.
+  EXPECT_NE(t.CellAt(0, 0).Location(), t.CellAt(1, 0).Location());
+  EXPECT_NE(t.CellAt(0, 0).Location(), t.CellAt(0, 1).Location());
   int calls = 0;
   WorkTable(2).ForEachRow(0, 1, [&calls](int, WorkTable::CellRef, WorkTable::CellRef) { ++calls; });
   EXPECT_EQ(calls, 0);
@@ -249,6 +264,7 @@ TEST(WorkTable, ForEachRowHandsOutTheCellsOfEveryRowInOrder) {
   EXPECT_TRUE(none.Empty());
   EXPECT_TRUE(none.View().empty());
   EXPECT_EQ(none.Storage(), nullptr);
+  EXPECT_EQ(none.Location(), nullptr);
 }
 
 }  // namespace
