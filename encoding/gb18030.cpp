@@ -425,16 +425,24 @@ void ConvertOneWithIconv(std::string_view sequence, std::string& out) {
   if (ConvertUntilError(cd, sequence, 0, out)) out += kGb18030Replacement;
 }
 
-// ConvertUtf8 converts UTF-8 to GB18030 as ConvertWithIconv does, in one pass that writes
-// straight into the result; with `lineBreaks`, every LF, CR LF and lone CR becomes CR LF on the
+// ConvertUtf8Into converts UTF-8 to GB18030 as ConvertWithIconv does, in one pass that writes
+// straight into `out`; with `lineBreaks`, every LF, CR LF and lone CR becomes CR LF on the
 // way. With the cache, each character is looked up; without, the text goes through iconv whole.
-std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
-  if (IsAscii(utf8)) return lineBreaks ? NormalizeLineBreaks(utf8) : std::string(utf8);
+// With `strict`, it returns false, `out` left unspecified, at the first byte that does not belong
+// to a well-formed sequence; otherwise it returns true.
+bool ConvertUtf8Into(std::string_view utf8, bool lineBreaks, bool useCache, bool strict,
+                     std::string& out) {
+  if (IsAscii(utf8)) {
+    out = lineBreaks ? NormalizeLineBreaks(utf8) : std::string(utf8);
+    return true;
+  }
   if (!useCache) {
-    return lineBreaks ? ConvertWithIconv(NormalizeLineBreaks(utf8)) : ConvertWithIconv(utf8);
+    if (strict && FindInvalidUtf8(utf8)) return false;
+    out = lineBreaks ? ConvertWithIconv(NormalizeLineBreaks(utf8)) : ConvertWithIconv(utf8);
+    return true;
   }
   BmpCache* cache = nullptr;  // fetched at the first character that is not ASCII
-  std::string out;
+  out.clear();
   std::size_t capacity = utf8.size() + utf8.size() / 8 + 16;
   out.resize(capacity);
   char* o = out.data();
@@ -465,6 +473,7 @@ std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
     if (cache == nullptr) cache = &BmpCache::ForThisThread();
     const std::size_t common = Utf8SequenceLength(utf8, i);
     const Utf8Sequence s = common > 0 ? Utf8Sequence{common, true} : Utf8SequenceAt(utf8, i);
+    if (strict && !s.valid) return false;
     int length = 0;
     char bytes[4];
     if (s.valid && s.length < 4) {
@@ -497,6 +506,12 @@ std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
   // Chinese text shrinks by a third on the way: give the room back rather than keep it for the
   // whole run.
   if (out.capacity() > out.size() + out.size() / 8 + 64) out.shrink_to_fit();
+  return true;
+}
+
+std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
+  std::string out;
+  ConvertUtf8Into(utf8, lineBreaks, useCache, false, out);
   return out;
 }
 
@@ -555,6 +570,13 @@ std::string Gb18030ToUtf8Literal(std::string_view gb) { return DecodeGb18030(gb,
 std::string BodyToEngine(std::string_view utf8) {
   const std::string_view text = DropPrefix(utf8, kUtf8Bom);
   return ConvertUtf8(text, true, CacheFor(text.size()));
+}
+
+std::optional<std::string> Utf8BodyToEngine(std::string_view bytes) {
+  const std::string_view text = DropPrefix(bytes, kUtf8Bom);
+  std::string out;
+  if (!ConvertUtf8Into(text, true, CacheFor(text.size()), true, out)) return std::nullopt;
+  return out;
 }
 
 std::string BodyToEngineLiteral(std::string_view utf8) {
