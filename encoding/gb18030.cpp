@@ -282,6 +282,9 @@ class CacheBlocks {
     return *block;
   }
 
+  // Find returns block `high` (0..255), or null while it has not been made.
+  const CacheBlock* Find(unsigned high) const { return blocks_[high].get(); }
+
  private:
   std::unique_ptr<CacheBlock> blocks_[256];
 };
@@ -307,6 +310,19 @@ class BmpCache {
     if (block.lengths[at] == kUnknown) Ask(cp, block, at);
     std::memcpy(bytes, &block.entries[at], 4);
     return block.lengths[at] == kNoForm ? 0 : block.lengths[at];
+  }
+
+  // Known gives the byte count of code point cp (0x80..0xFFFF, not a surrogate), 2 or 4, with
+  // the bytes (four written, the count of them used) in `to`, when the cache has already asked
+  // iconv for it and iconv had a form; otherwise 0, and nothing is written.
+  unsigned Known(std::uint32_t cp, char* to) const {
+    const CacheBlock* block = blocks_.Find(cp >> 8);
+    if (block == nullptr) return 0;
+    const unsigned at = cp & 0xFF;
+    const unsigned length = block->lengths[at];
+    if (length == kUnknown || length == kNoForm) return 0;
+    std::memcpy(to, &block->entries[at], 4);
+    return length;
   }
 
  private:
@@ -471,6 +487,18 @@ bool ConvertUtf8Into(std::string_view utf8, bool lineBreaks, bool useCache, bool
       continue;
     }
     if (cache == nullptr) cache = &BmpCache::ForThisThread();
+    // Most of Chinese text: three-byte characters whose lead byte puts no bound on the second
+    // byte (E1..EC, EE, EF), the cache knowing their bytes. The others take the general step.
+    const std::size_t from = i;
+    while (i + 3 <= n && o <= limit) {
+      const unsigned b0 = p[i], b1 = p[i + 1], b2 = p[i + 2];
+      if (b0 < 0xE1 || b0 > 0xEF || b0 == 0xED || ((b1 ^ 0x80u) | (b2 ^ 0x80u)) >= 0x40) break;
+      const unsigned length = cache->Known((b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu), o);
+      if (length == 0) break;
+      o += length;
+      i += 3;
+    }
+    if (i != from) continue;
     const std::size_t common = Utf8SequenceLength(utf8, i);
     const Utf8Sequence s = common > 0 ? Utf8Sequence{common, true} : Utf8SequenceAt(utf8, i);
     if (strict && !s.valid) return false;
