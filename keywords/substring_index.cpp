@@ -74,15 +74,18 @@ bool SubstringIndex::IsStartingTerm(std::uint64_t hash) const {
 }
 
 void SubstringIndex::AddPieces(int row, ByteView term) {
-  for (std::size_t s = 0; s < term.size(); s += static_cast<std::size_t>(CharLengthAt(term, s))) {
+  const auto* p = reinterpret_cast<const unsigned char*>(term.data());
+  const std::size_t n = term.size();
+  for (std::size_t s = 0; s < n; s += static_cast<std::size_t>(CharLengthAt(term, s))) {
     std::uint64_t h = kFnvStart;
-    std::size_t next = s;  // the next boundary at or after the bytes hashed so far
     // A piece shorter or longer than every starting term is none of them.
-    const std::size_t end = std::min(term.size(), s + longest_);
-    for (std::size_t i = s; i < end; ++i) {
-      if (i == next) next += static_cast<std::size_t>(CharLengthAt(term, i));
-      h = HashByte(h, static_cast<unsigned char>(term[i]));
-      if ((i + 1 != next && i + 1 != term.size()) || i + 1 - s < shortest_) continue;
+    const std::size_t end = std::min(n, s + longest_);
+    for (std::size_t i = s; i < end;) {
+      // The boundary after the character at i: the end of the term for a first byte cut off.
+      const std::size_t next = std::min(n, i + static_cast<std::size_t>(CharLengthAt(term, i)));
+      if (next > end) break;
+      for (; i < next; ++i) h = HashByte(h, p[i]);
+      if (i - s < shortest_) continue;
       const std::uint64_t mixed = Mix(h);
       if (IsStartingTerm(mixed)) Insert(mixed, row);
     }
@@ -124,8 +127,9 @@ void SubstringIndex::Grow() {
   }
 }
 
-std::vector<int> SubstringIndex::Candidates(ByteView term) {
-  std::vector<int> rows;
+const std::vector<int>& SubstringIndex::Candidates(ByteView term) {
+  std::vector<int>& rows = found_;
+  rows.clear();
   std::size_t end = 0;
   while (end < term.size()) end += static_cast<std::size_t>(CharLengthAt(term, end));
   const std::uint64_t h = HashOf(term);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "text/byte_text.h"
@@ -32,7 +31,8 @@ class SubstringIndex {
   // term (current or earlier) FindText finds `term` in, ignoring case. For an empty term, or
   // one whose last character is a first byte cut off by its end (a match of it may end inside
   // a character), and for one that is no starting term and holds no mark, that is every row.
-  std::vector<int> Candidates(ByteView term);
+  // The list is the index's own and holds until the next call of Candidates (Add leaves it).
+  const std::vector<int>& Candidates(ByteView term);
 
  private:
   struct Slot {
@@ -57,12 +57,13 @@ class SubstringIndex {
   std::vector<std::uint32_t> terms_;
   std::size_t shortest_ = static_cast<std::size_t>(-1), longest_ = 0;  // bytes of the starting terms
   std::vector<Slot> slots_;
-  std::deque<Entry> entries_;  // grows by blocks: never copied, never twice its size
+  std::vector<Entry> entries_;
   std::size_t used_ = 0;  // slots that are not empty
   int rows_ = 0;
   std::vector<std::uint8_t> marked_;  // per row, whether a term of it held the mark
   std::vector<std::uint32_t> marks_;  // per row, the last query that gave it
   std::uint32_t query_ = 0;
+  std::vector<int> found_;  // what Candidates returned last
 };
 
 }  // namespace sumvelo
