@@ -25,19 +25,23 @@ void DiscoveryText::Start(ByteView workingText) {
 }
 
 ByteText DiscoveryText::Text() const {
+  // Per rank, the element's bytes (the first in the low byte, the second, if any, above it) and
+  // their count above both; a cut start writes the space's, rank kSpaceRank.
+  std::vector<std::uint32_t> bytesOf(symbols.size());
+  for (std::size_t r = 0; r < symbols.size(); ++r) {
+    const Code c = symbols[r];
+    bytesOf[r] = c >= 0x100 ? (2u << 16 | (c & 0xFFu) << 8 | c >> 8) : (1u << 16 | c);
+  }
   // Without branches on the element: kept, cut start or inside, one byte or two, in any mix.
-  auto element = [&](std::size_t i) { return cut[i] == kCutStart ? kSpaceCode : CodeAt(i); };
-  auto length = [&](std::size_t i) -> std::size_t {
-    return cut[i] == kInside ? 0 : 1 + static_cast<std::size_t>(element(i) >= 0x100);
-  };
   ByteText out(currentBytes + 1, '\0');  // one byte more: every element writes two
   char* to = out.data();
+  const std::uint8_t* marks = cut.data();
+  const Code* rank = ranks.data();
   for (std::size_t i = 0; i < ranks.size(); ++i) {
-    const Code c = element(i);
-    const bool two = c >= 0x100;
-    to[0] = static_cast<char>(two ? c >> 8 : c & 0xFF);
-    to[1] = static_cast<char>(c & 0xFF);
-    to += length(i);
+    const std::uint32_t bytes = bytesOf[marks[i] == kCutStart ? kSpaceRank : rank[i]];
+    to[0] = static_cast<char>(bytes & 0xFF);
+    to[1] = static_cast<char>(bytes >> 8 & 0xFF);
+    to += marks[i] == kInside ? 0 : bytes >> 16;
   }
   out.resize(currentBytes);
   return out;

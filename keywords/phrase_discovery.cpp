@@ -55,9 +55,13 @@ std::vector<AcceptedPhrase> AcceptPhrases(const DiscoveryText& text, const Windo
       accepted.push_back({start, count, static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(hi)});
     }
   });
-  std::sort(accepted.begin(), accepted.end(),
-            [](const AcceptedPhrase& x, const AcceptedPhrase& y) { return x.start < y.start; });
-  return accepted;
+  // By start, through keys that pack the start above the place in `accepted` (starts differ).
+  std::vector<std::uint64_t> keys(accepted.size());
+  for (std::size_t k = 0; k < accepted.size(); ++k) keys[k] = std::uint64_t{accepted[k].start} << 32 | k;
+  std::sort(keys.begin(), keys.end());
+  std::vector<AcceptedPhrase> byStart(accepted.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) byStart[k] = accepted[keys[k] & 0xFFFFFFFFu];
+  return byStart;
 }
 
 // OverlapsItself returns whether two occurrences of the `length` elements at `start` can

@@ -7,10 +7,12 @@
 namespace sumvelo {
 namespace {
 
-// The hash of a piece: FNV-1a over its folded bytes, then mixed. Never 0.
+// The hash of a piece: FNV-1a over its folded characters (a two-byte one as one number, a
+// first byte cut off by the end alone), then mixed. Never 0.
 constexpr std::uint64_t kFnvStart = 0xCBF29CE484222325ull;
-inline std::uint64_t HashByte(std::uint64_t h, unsigned char b) {
-  return (h ^ FoldAsciiCase(b)) * 0x100000001B3ull;
+inline std::uint64_t HashChar(std::uint64_t h, const unsigned char* c, std::size_t length) {
+  const unsigned folded = length == 2 ? (unsigned{c[0]} << 8 | FoldAsciiCase(c[1])) : FoldAsciiCase(c[0]);
+  return (h ^ folded) * 0x100000001B3ull;
 }
 inline std::uint64_t Mix(std::uint64_t h) {
   h ^= h >> 33;
@@ -23,9 +25,20 @@ inline std::uint32_t Tag(std::uint64_t mixed) {
   return tag != 0 ? tag : 1;
 }
 
+// CharEnd returns where the character at i of `text` (n bytes) ends: a first byte cut off by
+// the end ends there.
+inline std::size_t CharEnd(ByteView text, std::size_t i) {
+  return std::min(text.size(), i + static_cast<std::size_t>(CharLengthAt(text, i)));
+}
+
 std::uint64_t HashOf(ByteView text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::uint64_t h = kFnvStart;
-  for (char c : text) h = HashByte(h, static_cast<unsigned char>(c));
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t next = CharEnd(text, i);
+    h = HashChar(h, p + i, next - i);
+    i = next;
+  }
   return Mix(h);
 }
 
@@ -81,10 +94,10 @@ void SubstringIndex::AddPieces(int row, ByteView term) {
     // A piece shorter or longer than every starting term is none of them.
     const std::size_t end = std::min(n, s + longest_);
     for (std::size_t i = s; i < end;) {
-      // The boundary after the character at i: the end of the term for a first byte cut off.
-      const std::size_t next = std::min(n, i + static_cast<std::size_t>(CharLengthAt(term, i)));
+      const std::size_t next = CharEnd(term, i);
       if (next > end) break;
-      for (; i < next; ++i) h = HashByte(h, p[i]);
+      h = HashChar(h, p + i, next - i);
+      i = next;
       if (i - s < shortest_) continue;
       const std::uint64_t mixed = Mix(h);
       if (IsStartingTerm(mixed)) Insert(mixed, row);

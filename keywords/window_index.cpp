@@ -1,6 +1,7 @@
 #include "keywords/window_index.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace sumvelo {
@@ -32,16 +33,19 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
   const std::uint8_t* run = text.run.data();
   std::size_t count = 0;
   for (std::size_t j = 0; j < size; ++j) count += run[j] >= kShortestPhrase ? 1 : 0;
-  order_.resize(count);
   // The first kKeyElements elements, by stable counting sorts from the last element to the
-  // first. The counts are taken in text order, where the elements are read one after another.
+  // first. The counts are taken in text order, where the elements are read one after another,
+  // while the entries are listed.
   {
     const std::size_t symbols = text.symbols.size();
     std::vector<std::uint32_t> starts(symbols * kKeyElements, 0);  // per element place, per rank
     std::uint32_t* const first = starts.data();
     std::uint32_t* const second = first + symbols;
     std::uint32_t* const third = second + symbols;
-    std::uint32_t* entry = order_.data();
+    // Listed into `listed`, sorted into order_ and back, and at last into order_ again.
+    const auto listed = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    order_.resize(count);
+    std::uint32_t* entry = listed.get();
     for (std::uint32_t j = 0; j < size; ++j) {
       if (run[j] < kShortestPhrase) continue;
       *entry++ = j;
@@ -53,15 +57,20 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
       std::uint32_t sum = 0;
       for (std::size_t r = 0; r < symbols; ++r) sum += std::exchange(start[r], sum);
     }
-    std::vector<std::uint32_t> sorted(count);
-    auto scatter = [&](std::uint32_t* start, auto element) {
-      for (std::uint32_t j : order_) sorted[start[element(j)]++] = j;
-      order_.swap(sorted);
+    auto scatter = [&](const std::uint32_t* from, std::uint32_t* to, std::uint32_t* start,
+                       auto element) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t j = from[i];
+        to[start[element(j)]++] = j;
+      }
       yield.Tick();
     };
-    scatter(third, [&](std::uint32_t j) { return KeyElement<2>(ranks, run, j); });
-    scatter(second, [&](std::uint32_t j) { return KeyElement<1>(ranks, run, j); });
-    scatter(first, [&](std::uint32_t j) { return KeyElement<0>(ranks, run, j); });
+    scatter(listed.get(), order_.data(), third,
+            [&](std::uint32_t j) { return KeyElement<2>(ranks, run, j); });
+    scatter(order_.data(), listed.get(), second,
+            [&](std::uint32_t j) { return KeyElement<1>(ranks, run, j); });
+    scatter(listed.get(), order_.data(), first,
+            [&](std::uint32_t j) { return KeyElement<0>(ranks, run, j); });
   }
   // Two more than the entries: Shared past the last entry reads 0.
   shared_.assign(count + 2, 0);
@@ -86,41 +95,39 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
   }
   scratch_ = {};
 
-  // An entry's reach, from what it shares with its neighbours: shared_[0] and the two past the
-  // end are 0.
-  reach_.assign(count, 0);
-  {
-    const std::uint8_t* joined = shared_.data();
-    for (std::size_t i = 0; i < count; ++i) {
-      const int before = i >= 1 ? std::min(joined[i - 1], joined[i]) : 0;
-      const int around = std::min(joined[i], joined[i + 1]);
-      const int after = std::min(joined[i + 1], joined[i + 2]);
-      const int reach = std::max({before, around, after});
-      reach_[i] = static_cast<std::uint8_t>(reach >= kShortestPhrase ? reach : 0);
-    }
-  }
-  // Only entries with a reach take part in a pass. Dropping the others keeps every range: what
-  // the kept entry after a gap shares with the kept one before it is the least along the gap.
+  // Only entries with a reach (the longest length for which they lie in a range of three or
+  // more) take part in a pass. Dropping the others keeps every range: what the kept entry after
+  // a gap shares with the kept one before it is the least along the gap. shared_[0] and the two
+  // past the last entry are 0. An entry is moved to `kept` only after its own reach and the
+  // shares up to it have been read, and nothing after it is read again, so the moves are made
+  // in place.
   std::size_t kept = 0;
   int along = kLongestPhrase;
-  blockReach_.assign((count + kBlock - 1) / kBlock, 0);
+  reach_.reserve(count);
+  blockReach_.reserve((count + kBlock - 1) / kBlock);
+  std::uint8_t* joined = shared_.data();
+  std::uint8_t blockReach = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    along = std::min<int>(along, shared_[i]);
-    if (reach_[i] == 0) continue;
+    const int before = i >= 1 ? std::min(joined[i - 1], joined[i]) : 0;
+    const int around = std::min(joined[i], joined[i + 1]);
+    const int after = std::min(joined[i + 1], joined[i + 2]);
+    const int reach = std::max({before, around, after});
+    along = std::min<int>(along, joined[i]);
+    if (reach < kShortestPhrase) continue;
     order_[kept] = order_[i];
-    shared_[kept] = static_cast<std::uint8_t>(kept == 0 ? 0 : along);
-    reach_[kept] = reach_[i];
-    blockReach_[kept / kBlock] = std::max(blockReach_[kept / kBlock], reach_[i]);
+    joined[kept] = static_cast<std::uint8_t>(kept == 0 ? 0 : along);
+    reach_.push_back(static_cast<std::uint8_t>(reach));
+    blockReach = std::max(blockReach, static_cast<std::uint8_t>(reach));
     ++kept;
+    if (kept % kBlock == 0) blockReach_.push_back(std::exchange(blockReach, 0));
     along = kLongestPhrase;
   }
+  if (kept % kBlock != 0) blockReach_.push_back(blockReach);
   order_.resize(kept);
   order_.shrink_to_fit();
   shared_.resize(kept);
   shared_.shrink_to_fit();
-  reach_.resize(kept);
   reach_.shrink_to_fit();
-  blockReach_.resize((kept + kBlock - 1) / kBlock);
   blockReach_.shrink_to_fit();
 }
 
