@@ -3,22 +3,22 @@
 namespace sumvelo {
 
 void DiscoveryText::Start(ByteView workingText) {
-  ranks = ElementCodes(workingText);
-  {
-    std::vector<Code> rankOf(std::size_t{1} << 16, 0);
-    for (Code c : ranks) rankOf[c] = 1;
-    symbols.assign(1, kSpaceCode);
-    for (std::size_t c = 0; c < rankOf.size(); ++c) {
-      if (rankOf[c] == 0 || c == kSpaceCode) continue;
-      rankOf[c] = static_cast<Code>(symbols.size());
-      symbols.push_back(static_cast<Code>(c));
-    }
-    rankOf[kSpaceCode] = kSpaceRank;
-    for (Code& r : ranks) r = rankOf[r];
+  std::vector<Code> rankOf(std::size_t{1} << 16, 0);  // first 1 for each code present
+  ranks = ElementCodes(workingText, &rankOf);
+  symbols.assign(1, kSpaceCode);
+  for (std::size_t c = 0; c < rankOf.size(); ++c) {
+    if (rankOf[c] == 0 || c == kSpaceCode) continue;
+    rankOf[c] = static_cast<Code>(symbols.size());
+    symbols.push_back(static_cast<Code>(c));
   }
+  rankOf[kSpaceCode] = kSpaceRank;
+  // From the end, each code becomes its rank and each run is counted from the one after it.
   run.assign(ranks.size() + 1, 0);
+  Code* rank = ranks.data();
+  std::uint8_t* runs = run.data();
   for (std::size_t i = ranks.size(); i-- > 0;) {
-    run[i] = static_cast<std::uint8_t>(ranks[i] != kSpaceRank ? std::min<int>(run[i + 1] + 1, kLongestPhrase) : 0);
+    rank[i] = rankOf[rank[i]];
+    runs[i] = static_cast<std::uint8_t>(rank[i] != kSpaceRank ? std::min<int>(runs[i + 1] + 1, kLongestPhrase) : 0);
   }
   currentSize = ranks.size();
   currentBytes = workingText.size();
