@@ -72,26 +72,26 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
     scatter(listed.get(), order_.data(), first,
             [&](std::uint32_t j) { return KeyElement<0>(ranks, run, j); });
   }
-  // Two more than the entries: Shared past the last entry reads 0.
+  // Two more than the entries: Shared past the last entry reads 0. Each group of three or more
+  // that agree on all kKeyElements elements is sorted further as soon as it ends, which only
+  // reorders entries before the one being compared.
   shared_.assign(count + 2, 0);
-  for (std::size_t i = 1; i < count; ++i) {
-    const std::uint32_t a = order_[i - 1], b = order_[i];
+  for (std::size_t lo = 0, i = 1; i <= count; ++i) {
     int s = 0;
-    if (ranks[a] == ranks[b]) {
-      s = 1;
-      if (ranks[a + 1] == ranks[b + 1]) {
-        const Code x = KeyElement<2>(ranks, run, a);
-        s = x != DiscoveryText::kSpaceRank && x == KeyElement<2>(ranks, run, b) ? 3 : 2;
+    if (i < count) {
+      const std::uint32_t a = order_[i - 1], b = order_[i];
+      if (ranks[a] == ranks[b]) {
+        s = 1;
+        if (ranks[a + 1] == ranks[b + 1]) {
+          const Code x = KeyElement<2>(ranks, run, a);
+          s = x != DiscoveryText::kSpaceRank && x == KeyElement<2>(ranks, run, b) ? 3 : 2;
+        }
       }
+      shared_[i] = static_cast<std::uint8_t>(s);
     }
-    shared_[i] = static_cast<std::uint8_t>(s);
-  }
-  // Groups of three or more that agree on all kKeyElements elements are sorted further.
-  for (std::size_t lo = 0; lo < count;) {
-    std::size_t hi = lo + 1;
-    while (hi < count && shared_[hi] >= kKeyElements) ++hi;
-    if (hi - lo >= kMinRepeats && kKeyElements < kLongestPhrase) Refine(text, lo, hi, kKeyElements, yield);
-    lo = hi;
+    if (s >= kKeyElements) continue;
+    if (i - lo >= kMinRepeats && kKeyElements < kLongestPhrase) Refine(text, lo, i, kKeyElements, yield);
+    lo = i;
   }
   scratch_ = {};
 
