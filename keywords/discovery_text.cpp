@@ -1,17 +1,27 @@
 #include "keywords/discovery_text.h"
 
+#include <cstring>
+
 namespace sumvelo {
 
 void DiscoveryText::Start(ByteView workingText) {
   std::vector<Code> rankOf(std::size_t{1} << 16, 0);  // first 1 for each code present
   ranks = ElementCodes(workingText, &rankOf);
+  // The codes present, in code order, four table entries looked at a time: a short text holds
+  // few of the 65536 codes.
   symbols.assign(1, kSpaceCode);
-  for (std::size_t c = 0; c < rankOf.size(); ++c) {
-    if (rankOf[c] == 0 || c == kSpaceCode) continue;
-    rankOf[c] = static_cast<Code>(symbols.size());
-    symbols.push_back(static_cast<Code>(c));
+  Code* const rankAt = rankOf.data();
+  for (std::size_t four = 0; four < rankOf.size(); four += 4) {
+    std::uint64_t entries;
+    std::memcpy(&entries, rankAt + four, sizeof entries);
+    if (entries == 0) continue;
+    for (std::size_t c = four; c < four + 4; ++c) {
+      if (rankAt[c] == 0 || c == kSpaceCode) continue;
+      rankAt[c] = static_cast<Code>(symbols.size());
+      symbols.push_back(static_cast<Code>(c));
+    }
   }
-  rankOf[kSpaceCode] = kSpaceRank;
+  rankAt[kSpaceCode] = kSpaceRank;
   // From the end, each code becomes its rank and each run is counted from the one after it.
   run.assign(ranks.size() + 1, 0);
   Code* rank = ranks.data();
