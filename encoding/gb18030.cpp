@@ -490,9 +490,11 @@ bool ConvertUtf8Into(std::string_view utf8, bool lineBreaks, bool useCache, bool
     // Most of Chinese text: three-byte characters whose lead byte puts no bound on the second
     // byte (E1..EC, EE, EF), the cache knowing their bytes. The others take the general step.
     const std::size_t from = i;
-    while (i + 3 <= n && o <= limit) {
+    // As many characters as the input holds and the room left takes (o <= limit here).
+    for (std::size_t steps = std::min((n - i) / 3, static_cast<std::size_t>(limit - o) / 4 + 1);
+         steps > 0; --steps) {
       const unsigned b0 = p[i], b1 = p[i + 1], b2 = p[i + 2];
-      if (b0 < 0xE1 || b0 > 0xEF || b0 == 0xED || ((b1 ^ 0x80u) | (b2 ^ 0x80u)) >= 0x40) break;
+      if (b0 - 0xE1u > 0xEu || b0 == 0xED || ((b1 ^ 0x80u) | (b2 ^ 0x80u)) >= 0x40) break;
       const unsigned length = cache->Known((b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu), o);
       if (length == 0) break;
       o += length;
