@@ -5,8 +5,10 @@
 namespace sumvelo {
 
 void DiscoveryText::Start(ByteView workingText) {
+  ranks = ElementCodes(workingText);
   std::vector<Code> rankOf(std::size_t{1} << 16, 0);  // first 1 for each code present
-  ranks = ElementCodes(workingText, &rankOf);
+  // (made after the codes, so that it leaves no hole below them when it goes)
+  for (Code c : ranks) rankOf[c] = 1;
   // The codes present, in code order, four table entries looked at a time: a short text holds
   // few of the 65536 codes.
   symbols.assign(1, kSpaceCode);

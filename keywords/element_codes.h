@@ -20,9 +20,8 @@ using Code = std::uint16_t;
 constexpr Code kSpaceCode = ' ';
 
 // ElementCodes returns the codes of the elements RebuildCharSequence cuts `text` into, in order
-// (none for an empty text). With `present` (1 << 16 entries), it also sets present[c] to 1 for
-// every code c it returns and leaves the other entries as they are.
-std::vector<Code> ElementCodes(ByteView text, std::vector<Code>* present = nullptr);
+// (none for an empty text).
+std::vector<Code> ElementCodes(ByteView text);
 
 // AppendElement appends the bytes of the element with code c: one byte below 0x100, two above.
 inline void AppendElement(ByteText& out, Code c) {

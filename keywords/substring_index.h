@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "text/byte_text.h"
@@ -57,7 +58,7 @@ class SubstringIndex {
   std::vector<std::uint32_t> terms_;
   std::size_t shortest_ = static_cast<std::size_t>(-1), longest_ = 0;  // bytes of the starting terms
   std::vector<Slot> slots_;
-  std::vector<Entry> entries_;
+  std::deque<Entry> entries_;  // grows by blocks: never copied, never twice its size
   std::size_t used_ = 0;  // slots that are not empty
   int rows_ = 0;
   std::vector<std::uint8_t> marked_;  // per row, whether a term of it held the mark

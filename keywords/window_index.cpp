@@ -36,15 +36,15 @@ WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
   // The first kKeyElements elements, by stable counting sorts from the last element to the
   // first. The counts are taken in text order, where the elements are read one after another,
   // while the entries are listed.
+  order_.resize(count);
   {
+    // Listed into `listed`, sorted into order_ and back, and at last into order_ again.
+    const auto listed = std::make_unique_for_overwrite<std::uint32_t[]>(count);
     const std::size_t symbols = text.symbols.size();
     std::vector<std::uint32_t> starts(symbols * kKeyElements, 0);  // per element place, per rank
     std::uint32_t* const first = starts.data();
     std::uint32_t* const second = first + symbols;
     std::uint32_t* const third = second + symbols;
-    // Listed into `listed`, sorted into order_ and back, and at last into order_ again.
-    const auto listed = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-    order_.resize(count);
     std::uint32_t* entry = listed.get();
     for (std::uint32_t j = 0; j < size; ++j) {
       if (run[j] < kShortestPhrase) continue;
