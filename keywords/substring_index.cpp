@@ -120,11 +120,14 @@ void SubstringIndex::Insert(std::uint64_t hash, int row) {
   if (slot.tag == 0) {
     slot = {Tag(hash), kNone};
     ++used_;
-  } else if (entries_[slot.head].row == r) {
+  } else if (EntryAt(slot.head).row == r) {
     return;  // the same piece twice in one term
   }
-  entries_.push_back({r, slot.head});
-  slot.head = static_cast<std::uint32_t>(entries_.size() - 1);
+  if ((entryCount_ & (kBlockEntries - 1)) == 0) {
+    blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(kBlockEntries));
+  }
+  EntryAt(entryCount_) = {r, slot.head};
+  slot.head = entryCount_++;
   if (used_ * 4 > slots_.size() * 3) Grow();
 }
 
@@ -158,8 +161,8 @@ const std::vector<int>& SubstringIndex::Candidates(ByteView term) {
   const Slot& slot = slots_[SlotOf(h)];
   if (slot.tag == 0) return rows;
   ++query_;
-  for (std::uint32_t e = slot.head; e != kNone; e = entries_[e].next) {
-    const std::uint32_t r = entries_[e].row;
+  for (std::uint32_t e = slot.head; e != kNone; e = EntryAt(e).next) {
+    const std::uint32_t r = EntryAt(e).row;
     if (marks_[r] == query_) continue;
     marks_[r] = query_;
     rows.push_back(static_cast<int>(r));

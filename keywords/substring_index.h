@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "text/byte_text.h"
@@ -38,7 +38,7 @@ class SubstringIndex {
  private:
   struct Slot {
     std::uint32_t tag;   // a hash of the piece; 0 marks an empty slot
-    std::uint32_t head;  // the newest entry of the piece, an index into entries_
+    std::uint32_t head;  // the newest entry of the piece, an index of EntryAt
   };
   struct Entry {
     std::uint32_t row;
@@ -58,7 +58,11 @@ class SubstringIndex {
   std::vector<std::uint32_t> terms_;
   std::size_t shortest_ = static_cast<std::size_t>(-1), longest_ = 0;  // bytes of the starting terms
   std::vector<Slot> slots_;
-  std::deque<Entry> entries_;  // grows by blocks: never copied, never twice its size
+  // The entries, in blocks of kBlockEntries: never copied, never twice their number.
+  static constexpr std::uint32_t kBlockBits = 12, kBlockEntries = 1u << kBlockBits;
+  std::vector<std::unique_ptr<Entry[]>> blocks_;
+  std::uint32_t entryCount_ = 0;
+  Entry& EntryAt(std::uint32_t e) { return blocks_[e >> kBlockBits][e & (kBlockEntries - 1)]; }
   std::size_t used_ = 0;  // slots that are not empty
   int rows_ = 0;
   std::vector<std::uint8_t> marked_;  // per row, whether a term of it held the mark
