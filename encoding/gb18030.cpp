@@ -179,20 +179,21 @@ std::string NormalizeLineBreaks(std::string_view text) {
   return out;
 }
 
-// IsAscii is true when every byte of `text` is below 0x80. Such text is the same bytes in UTF-8
-// and in GB18030, so it is copied as it is: a short English run then never loads iconv's
-// GB18030 module.
-bool IsAscii(std::string_view text) {
+// FirstNonAscii returns the offset of the first byte of `text` of 0x80 or more, or its size.
+std::size_t FirstNonAscii(std::string_view text) {
   std::size_t i = 0;
   for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
     std::memcpy(&word, text.data() + i, 8);
-    if ((word & 0x8080808080808080ull) != 0) return false;
+    if ((word & 0x8080808080808080ull) != 0) break;
   }
-  for (; i < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  }
-  return true;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
 }
+
+// IsAscii is true when every byte of `text` is below 0x80. Such text is the same bytes in UTF-8
+// and in GB18030, so it is copied as it is: a short English run then never loads iconv's
+// GB18030 module.
+bool IsAscii(std::string_view text) { return FirstNonAscii(text) == text.size(); }
 
 // DecodeOwnCharacters decodes `gb` when every byte of 0x80 or more in it begins a two-byte
 // character of the program's own literal table (text/gbk_literal.h: the labels, punctuation and
@@ -448,10 +449,13 @@ void ConvertOneWithIconv(std::string_view sequence, std::string& out) {
 // to a well-formed sequence; otherwise it returns true.
 bool ConvertUtf8Into(std::string_view utf8, bool lineBreaks, bool useCache, bool strict,
                      std::string& out) {
-  if (IsAscii(utf8)) {
+  const std::size_t firstNonAscii = FirstNonAscii(utf8);
+  if (firstNonAscii == utf8.size()) {
     out = lineBreaks ? NormalizeLineBreaks(utf8) : std::string(utf8);
     return true;
   }
+  // Text in another encoding mostly fails at once: before any room is made for the result.
+  if (strict && Utf8SequenceLength(utf8, firstNonAscii) == 0) return false;
   if (!useCache) {
     if (strict && FindInvalidUtf8(utf8)) return false;
     out = lineBreaks ? ConvertWithIconv(NormalizeLineBreaks(utf8)) : ConvertWithIconv(utf8);
