@@ -6,31 +6,32 @@ namespace sumvelo {
 
 void DiscoveryText::Start(ByteView workingText) {
   ranks = ElementCodes(workingText);
-  std::vector<Code> rankOf(std::size_t{1} << 16, 0);  // first 1 for each code present
-  // (made after the codes, so that it leaves no hole below them when it goes)
-  for (Code c : ranks) rankOf[c] = 1;
-  // The codes present, in code order, four table entries looked at a time: a short text holds
-  // few of the 65536 codes.
-  symbols.assign(1, kSpaceCode);
-  Code* const rankAt = rankOf.data();
-  for (std::size_t four = 0; four < rankOf.size(); four += 4) {
-    std::uint64_t entries;
-    std::memcpy(&entries, rankAt + four, sizeof entries);
-    if (entries == 0) continue;
-    for (std::size_t c = four; c < four + 4; ++c) {
-      if (rankAt[c] == 0 || c == kSpaceCode) continue;
-      rankAt[c] = static_cast<Code>(symbols.size());
-      symbols.push_back(static_cast<Code>(c));
+  {
+    // Made after the codes and gone before the runs are made, so that it leaves no hole
+    // between them.
+    std::vector<Code> rankOf(std::size_t{1} << 16, 0);  // first 1 for each code present
+    for (Code c : ranks) rankOf[c] = 1;
+    // The codes present, in code order, four table entries looked at a time: a short text
+    // holds few of the 65536 codes.
+    symbols.assign(1, kSpaceCode);
+    Code* const rankAt = rankOf.data();
+    for (std::size_t four = 0; four < rankOf.size(); four += 4) {
+      std::uint64_t entries;
+      std::memcpy(&entries, rankAt + four, sizeof entries);
+      if (entries == 0) continue;
+      for (std::size_t c = four; c < four + 4; ++c) {
+        if (rankAt[c] == 0 || c == kSpaceCode) continue;
+        rankAt[c] = static_cast<Code>(symbols.size());
+        symbols.push_back(static_cast<Code>(c));
+      }
     }
+    rankAt[kSpaceCode] = kSpaceRank;
+    for (Code& r : ranks) r = rankAt[r];
   }
-  rankAt[kSpaceCode] = kSpaceRank;
-  // From the end, each code becomes its rank and each run is counted from the one after it.
   run.assign(ranks.size() + 1, 0);
-  Code* rank = ranks.data();
   std::uint8_t* runs = run.data();
   for (std::size_t i = ranks.size(); i-- > 0;) {
-    rank[i] = rankOf[rank[i]];
-    runs[i] = static_cast<std::uint8_t>(rank[i] != kSpaceRank ? std::min<int>(runs[i + 1] + 1, kLongestPhrase) : 0);
+    runs[i] = static_cast<std::uint8_t>(ranks[i] != kSpaceRank ? std::min<int>(runs[i + 1] + 1, kLongestPhrase) : 0);
   }
   currentSize = ranks.size();
   currentBytes = workingText.size();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -120,7 +121,9 @@ void DiscoverPhrases(Workspace& ws) {
   // The accepted phrases, held compactly until the text is released: their bytes one after
   // another and, per phrase, where its bytes end and its count.
   ByteText phraseBytes;
-  std::vector<std::pair<std::size_t, int>> phrases;
+  // (In blocks: grown a block at a time, it needs no room of twice its size, which the heap,
+  // full of the index by then, may only have at its end.)
+  std::deque<std::pair<std::size_t, int>> phrases;
   {
     const WindowIndex index(text, ws);
     text.ReadyToCut();
