@@ -15,9 +15,7 @@ inline std::uint64_t HashChar(std::uint64_t h, const unsigned char* c, std::size
   return (h ^ folded) * 0x100000001B3ull;
 }
 inline std::uint64_t Mix(std::uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
+  h *= 0x9E3779B97F4A7C15ull;  // spreads every bit into the high half, which Tag takes
   return h != 0 ? h : 1;
 }
 inline std::uint32_t Tag(std::uint64_t mixed) {
