@@ -5,12 +5,11 @@
 namespace sumvelo {
 
 void DiscoveryText::Start(ByteView workingText) {
-  ranks = ElementCodes(workingText);
   {
     // Made after the codes and gone before the runs are made, so that it leaves no hole
     // between them.
-    std::vector<Code> rankOf(std::size_t{1} << 16, 0);  // first 1 for each code present
-    for (Code c : ranks) rankOf[c] = 1;
+    std::vector<Code> rankOf;  // first 1 for each code present
+    ranks = ElementCodes(workingText, &rankOf);
     // The codes present, in code order, four table entries looked at a time: a short text
     // holds few of the 65536 codes.
     symbols.assign(1, kSpaceCode);

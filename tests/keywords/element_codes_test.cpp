@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "stage_support.h"
@@ -30,7 +31,17 @@ TEST(ElementCodes, PairsAFirstByteWithTheNextAndLeavesALastOneAlone) {
       {FromHex("B1 A6 B1"), {0xB1A6, 0xB1}},
       {FromHex("80 80 80"), {0x8080, 0x80}},
   };
-  for (const auto& c : kCases) EXPECT_EQ(ElementCodes(c.text), c.codes) << Hex(c.text);
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ElementCodes(c.text), c.codes) << Hex(c.text);
+    // With the table of the codes present: the same codes, each marked, no other.
+    std::vector<Code> present = {7, 7};
+    EXPECT_EQ(ElementCodes(c.text, &present), c.codes) << Hex(c.text);
+    ASSERT_EQ(present.size(), std::size_t{1} << 16);
+    for (std::size_t code = 0; code < present.size(); ++code) {
+      const bool returned = std::find(c.codes.begin(), c.codes.end(), code) != c.codes.end();
+      ASSERT_EQ(present[code], returned ? 1 : 0) << Hex(c.text) << " code " << code;
+    }
+  }
 }
 
 }  // namespace
