@@ -59,7 +59,7 @@ class SubstringIndex {
   std::size_t shortest_ = static_cast<std::size_t>(-1), longest_ = 0;  // bytes of the starting terms
   std::vector<Slot> slots_;
   // The entries, in blocks of kBlockEntries: never copied, never twice their number.
-  static constexpr std::uint32_t kBlockBits = 12, kBlockEntries = 1u << kBlockBits;
+  static constexpr std::uint32_t kBlockBits = 9, kBlockEntries = 1u << kBlockBits;
   std::vector<std::unique_ptr<Entry[]>> blocks_;
   std::uint32_t entryCount_ = 0;
   Entry& EntryAt(std::uint32_t e) { return blocks_[e >> kBlockBits][e & (kBlockEntries - 1)]; }
