@@ -86,9 +86,31 @@ TextEncoding Resolve(const Source& source, std::string_view what, InputEncoding 
   return *d.encoding;
 }
 
+// Utf8Body is PrepareBody's way for the usual body: one read as UTF-8, or told from its bytes
+// and starting with no byte-order mark, that holds no NUL byte. It checks and converts the bytes
+// in one go when they are well-formed UTF-8 and returns nothing, having thrown nothing, for any
+// other body, which Prepare then reads the long way: there the detection and the checks give the
+// encoding and the messages.
+std::optional<ByteText> Utf8Body(const Source& source, InputEncoding encoding,
+                                 TextEncoding* chosen, std::string* lineBreaks) {
+  const bool utf8 = encoding == InputEncoding::Utf8 ||
+                    (encoding == InputEncoding::Auto && !encoding::MarkedEncoding(source.bytes));
+  if (!utf8 || source.bytes.find('\0') != std::string_view::npos) return std::nullopt;
+  std::optional<ByteText> engine = encoding::Utf8BodyToEngine(source.bytes);
+  if (!engine) return std::nullopt;
+  if (chosen) *chosen = TextEncoding::Utf8;
+  if (lineBreaks) *lineBreaks = LineBreaks(source.bytes);
+  return engine;
+}
+
 // Prepare reads `source` as body or title text in the engine's bytes.
 ByteText Prepare(const Source& source, std::string_view what, InputEncoding encoding,
                  TextEncoding* chosen, bool title, std::string* lineBreaks = nullptr) {
+  if (!title) {
+    if (std::optional<ByteText> engine = Utf8Body(source, encoding, chosen, lineBreaks)) {
+      return *std::move(engine);
+    }
+  }
   std::string utf16Text;
   bool checked = false;
   const TextEncoding resolved = Resolve(source, what, encoding, utf16Text, checked);

@@ -15,16 +15,18 @@ std::string_view EncodingName(TextEncoding encoding) {
   return "GBK/GB18030";
 }
 
+std::optional<TextEncoding> MarkedEncoding(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8WithBom;
+  if (bytes.starts_with("\xFF\xFE")) return TextEncoding::Utf16Le;
+  if (bytes.starts_with("\xFE\xFF")) return TextEncoding::Utf16Be;
+  if (bytes.starts_with("\x84\x31\x95\x33")) return TextEncoding::Gb18030;
+  return std::nullopt;
+}
+
 Detection DetectEncoding(std::string_view bytes) {
   Detection d;
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
-    d.encoding = TextEncoding::Utf8WithBom;
-  } else if (bytes.starts_with("\xFF\xFE")) {
-    d.encoding = TextEncoding::Utf16Le;
-  } else if (bytes.starts_with("\xFE\xFF")) {
-    d.encoding = TextEncoding::Utf16Be;
-  } else if (bytes.starts_with("\x84\x31\x95\x33")) {
-    d.encoding = TextEncoding::Gb18030;
+  if (auto marked = MarkedEncoding(bytes)) {
+    d.encoding = marked;
   } else if (auto badUtf8 = FindInvalidUtf8(bytes); !badUtf8) {
     d.encoding = TextEncoding::Utf8;
   } else if (auto badGb = FindInvalidGb18030(bytes); !badGb) {

@@ -24,6 +24,10 @@ struct Detection {
   std::size_t gb18030Error = 0;  // first byte that does not begin a GB18030 character
 };
 
+// MarkedEncoding returns the encoding a byte-order mark at the start of `bytes` gives
+// DetectEncoding (see below), or nothing when they start with none.
+std::optional<TextEncoding> MarkedEncoding(std::string_view bytes);
+
 // DetectEncoding looks first at a byte-order mark: EF BB BF gives Utf8WithBom, FF FE Utf16Le,
 // FE FF Utf16Be, 84 31 95 33 (GB18030's own mark) Gb18030. Without one, bytes that are
 // well-formed UTF-8 give Utf8 (so pure ASCII and the empty text are UTF-8); otherwise bytes that

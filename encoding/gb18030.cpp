@@ -179,20 +179,21 @@ std::string NormalizeLineBreaks(std::string_view text) {
   return out;
 }
 
-// IsAscii is true when every byte of `text` is below 0x80. Such text is the same bytes in UTF-8
-// and in GB18030, so it is copied as it is: a short English run then never loads iconv's
-// GB18030 module.
-bool IsAscii(std::string_view text) {
+// FirstNonAscii returns the offset of the first byte of `text` of 0x80 or more, or its size.
+std::size_t FirstNonAscii(std::string_view text) {
   std::size_t i = 0;
   for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
     std::memcpy(&word, text.data() + i, 8);
-    if ((word & 0x8080808080808080ull) != 0) return false;
+    if ((word & 0x8080808080808080ull) != 0) break;
   }
-  for (; i < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  }
-  return true;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
 }
+
+// IsAscii is true when every byte of `text` is below 0x80. Such text is the same bytes in UTF-8
+// and in GB18030, so it is copied as it is: a short English run then never loads iconv's
+// GB18030 module.
+bool IsAscii(std::string_view text) { return FirstNonAscii(text) == text.size(); }
 
 // DecodeOwnCharacters decodes `gb` when every byte of 0x80 or more in it begins a two-byte
 // character of the program's own literal table (text/gbk_literal.h: the labels, punctuation and
@@ -282,6 +283,9 @@ class CacheBlocks {
     return *block;
   }
 
+  // Find returns block `high` (0..255), or null while it has not been made.
+  const CacheBlock* Find(unsigned high) const { return blocks_[high].get(); }
+
  private:
   std::unique_ptr<CacheBlock> blocks_[256];
 };
@@ -307,6 +311,19 @@ class BmpCache {
     if (block.lengths[at] == kUnknown) Ask(cp, block, at);
     std::memcpy(bytes, &block.entries[at], 4);
     return block.lengths[at] == kNoForm ? 0 : block.lengths[at];
+  }
+
+  // Known gives the byte count of code point cp (0x80..0xFFFF, not a surrogate), 2 or 4, with
+  // the bytes (four written, the count of them used) in `to`, when the cache has already asked
+  // iconv for it and iconv had a form; otherwise 0, and nothing is written.
+  unsigned Known(std::uint32_t cp, char* to) const {
+    const CacheBlock* block = blocks_.Find(cp >> 8);
+    if (block == nullptr) return 0;
+    const unsigned at = cp & 0xFF;
+    const unsigned length = block->lengths[at];
+    if (length == kUnknown || length == kNoForm) return 0;
+    std::memcpy(to, &block->entries[at], 4);
+    return length;
   }
 
  private:
@@ -425,16 +442,27 @@ void ConvertOneWithIconv(std::string_view sequence, std::string& out) {
   if (ConvertUntilError(cd, sequence, 0, out)) out += kGb18030Replacement;
 }
 
-// ConvertUtf8 converts UTF-8 to GB18030 as ConvertWithIconv does, in one pass that writes
-// straight into the result; with `lineBreaks`, every LF, CR LF and lone CR becomes CR LF on the
+// ConvertUtf8Into converts UTF-8 to GB18030 as ConvertWithIconv does, in one pass that writes
+// straight into `out`; with `lineBreaks`, every LF, CR LF and lone CR becomes CR LF on the
 // way. With the cache, each character is looked up; without, the text goes through iconv whole.
-std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
-  if (IsAscii(utf8)) return lineBreaks ? NormalizeLineBreaks(utf8) : std::string(utf8);
+// With `strict`, it returns false, `out` left unspecified, at the first byte that does not belong
+// to a well-formed sequence; otherwise it returns true.
+bool ConvertUtf8Into(std::string_view utf8, bool lineBreaks, bool useCache, bool strict,
+                     std::string& out) {
+  const std::size_t firstNonAscii = FirstNonAscii(utf8);
+  if (firstNonAscii == utf8.size()) {
+    out = lineBreaks ? NormalizeLineBreaks(utf8) : std::string(utf8);
+    return true;
+  }
+  // Text in another encoding mostly fails at once: before any room is made for the result.
+  if (strict && Utf8SequenceLength(utf8, firstNonAscii) == 0) return false;
   if (!useCache) {
-    return lineBreaks ? ConvertWithIconv(NormalizeLineBreaks(utf8)) : ConvertWithIconv(utf8);
+    if (strict && FindInvalidUtf8(utf8)) return false;
+    out = lineBreaks ? ConvertWithIconv(NormalizeLineBreaks(utf8)) : ConvertWithIconv(utf8);
+    return true;
   }
   BmpCache* cache = nullptr;  // fetched at the first character that is not ASCII
-  std::string out;
+  out.clear();
   std::size_t capacity = utf8.size() + utf8.size() / 8 + 16;
   out.resize(capacity);
   char* o = out.data();
@@ -463,8 +491,23 @@ std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
       continue;
     }
     if (cache == nullptr) cache = &BmpCache::ForThisThread();
+    // Most of Chinese text: three-byte characters whose lead byte puts no bound on the second
+    // byte (E1..EC, EE, EF), the cache knowing their bytes. The others take the general step.
+    const std::size_t from = i;
+    // As many characters as the input holds and the room left takes (o <= limit here).
+    for (std::size_t steps = std::min((n - i) / 3, static_cast<std::size_t>(limit - o) / 4 + 1);
+         steps > 0; --steps) {
+      const unsigned b0 = p[i], b1 = p[i + 1], b2 = p[i + 2];
+      if (b0 - 0xE1u > 0xEu || b0 == 0xED || ((b1 ^ 0x80u) | (b2 ^ 0x80u)) >= 0x40) break;
+      const unsigned length = cache->Known((b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu), o);
+      if (length == 0) break;
+      o += length;
+      i += 3;
+    }
+    if (i != from) continue;
     const std::size_t common = Utf8SequenceLength(utf8, i);
     const Utf8Sequence s = common > 0 ? Utf8Sequence{common, true} : Utf8SequenceAt(utf8, i);
+    if (strict && !s.valid) return false;
     int length = 0;
     char bytes[4];
     if (s.valid && s.length < 4) {
@@ -497,6 +540,12 @@ std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
   // Chinese text shrinks by a third on the way: give the room back rather than keep it for the
   // whole run.
   if (out.capacity() > out.size() + out.size() / 8 + 64) out.shrink_to_fit();
+  return true;
+}
+
+std::string ConvertUtf8(std::string_view utf8, bool lineBreaks, bool useCache) {
+  std::string out;
+  ConvertUtf8Into(utf8, lineBreaks, useCache, false, out);
   return out;
 }
 
@@ -555,6 +604,13 @@ std::string Gb18030ToUtf8Literal(std::string_view gb) { return DecodeGb18030(gb,
 std::string BodyToEngine(std::string_view utf8) {
   const std::string_view text = DropPrefix(utf8, kUtf8Bom);
   return ConvertUtf8(text, true, CacheFor(text.size()));
+}
+
+std::optional<std::string> Utf8BodyToEngine(std::string_view bytes) {
+  const std::string_view text = DropPrefix(bytes, kUtf8Bom);
+  std::string out;
+  if (!ConvertUtf8Into(text, true, CacheFor(text.size()), true, out)) return std::nullopt;
+  return out;
 }
 
 std::string BodyToEngineLiteral(std::string_view utf8) {

@@ -45,6 +45,11 @@ std::string Gb18030ToUtf8Literal(std::string_view gb);
 // It converts in one pass straight into the result, line breaks on the way.
 std::string BodyToEngine(std::string_view utf8);
 
+// Utf8BodyToEngine returns BodyToEngine(bytes) when `bytes` are well-formed UTF-8 (after a
+// byte-order mark, which is dropped), reading them once to check and convert them together, and
+// nothing when a byte of them is not: FindInvalidUtf8 then tells where.
+std::optional<std::string> Utf8BodyToEngine(std::string_view bytes);
+
 // BodyToEngineLiteral is BodyToEngine in two steps, line breaks first and then
 // Utf8ToGb18030Literal: the reference for BodyToEngine.
 std::string BodyToEngineLiteral(std::string_view utf8);

@@ -1,54 +1,59 @@
 #include "keywords/discovery_text.h"
 
-#include <array>
-#include <bit>
-#include <memory>
+#include <cstring>
 
 namespace sumvelo {
 
 void DiscoveryText::Start(ByteView workingText) {
-  ranks = ElementCodes(workingText);
   {
-    // One bit for every code that occurs, read in code order: a short text pays for 1,024 words
-    // rather than for every code. Only the ranks of codes that occur are written and read.
-    constexpr std::size_t kCodes = std::size_t{1} << 16;
-    std::array<std::uint64_t, kCodes / 64> seen{};
-    for (Code c : ranks) seen[c >> 6] |= std::uint64_t{1} << (c & 63);
-    seen[kSpaceCode >> 6] &= ~(std::uint64_t{1} << (kSpaceCode & 63));
-    const auto rankOf = std::make_unique_for_overwrite<Code[]>(kCodes);
+    // Made after the codes and gone before the runs are made, so that it leaves no hole
+    // between them.
+    std::vector<Code> rankOf;  // first 1 for each code present
+    ranks = ElementCodes(workingText, &rankOf);
+    // The codes present, in code order, four table entries looked at a time: a short text
+    // holds few of the 65536 codes.
     symbols.assign(1, kSpaceCode);
-    for (std::size_t w = 0; w < seen.size(); ++w) {
-      for (std::uint64_t bits = seen[w]; bits != 0; bits &= bits - 1) {
-        const auto c = static_cast<Code>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-        rankOf[c] = static_cast<Code>(symbols.size());
-        symbols.push_back(c);
+    Code* const rankAt = rankOf.data();
+    for (std::size_t four = 0; four < rankOf.size(); four += 4) {
+      std::uint64_t entries;
+      std::memcpy(&entries, rankAt + four, sizeof entries);
+      if (entries == 0) continue;
+      for (std::size_t c = four; c < four + 4; ++c) {
+        if (rankAt[c] == 0 || c == kSpaceCode) continue;
+        rankAt[c] = static_cast<Code>(symbols.size());
+        symbols.push_back(static_cast<Code>(c));
       }
     }
-    rankOf[kSpaceCode] = kSpaceRank;
-    for (Code& r : ranks) r = rankOf[r];
+    rankAt[kSpaceCode] = kSpaceRank;
+    for (Code& r : ranks) r = rankAt[r];
   }
   run.assign(ranks.size() + 1, 0);
+  std::uint8_t* runs = run.data();
   for (std::size_t i = ranks.size(); i-- > 0;) {
-    run[i] = static_cast<std::uint8_t>(ranks[i] != kSpaceRank ? std::min<int>(run[i + 1] + 1, kLongestPhrase) : 0);
+    runs[i] = static_cast<std::uint8_t>(ranks[i] != kSpaceRank ? std::min<int>(runs[i + 1] + 1, kLongestPhrase) : 0);
   }
   currentSize = ranks.size();
   currentBytes = workingText.size();
 }
 
 ByteText DiscoveryText::Text() const {
+  // Per rank, the element's bytes (the first in the low byte, the second, if any, above it) and
+  // their count above both; a cut start writes the space's, rank kSpaceRank.
+  std::vector<std::uint32_t> bytesOf(symbols.size());
+  for (std::size_t r = 0; r < symbols.size(); ++r) {
+    const Code c = symbols[r];
+    bytesOf[r] = c >= 0x100 ? (2u << 16 | (c & 0xFFu) << 8 | c >> 8) : (1u << 16 | c);
+  }
   // Without branches on the element: kept, cut start or inside, one byte or two, in any mix.
-  auto element = [&](std::size_t i) { return cut[i] == kCutStart ? kSpaceCode : CodeAt(i); };
-  auto length = [&](std::size_t i) -> std::size_t {
-    return cut[i] == kInside ? 0 : 1 + static_cast<std::size_t>(element(i) >= 0x100);
-  };
   ByteText out(currentBytes + 1, '\0');  // one byte more: every element writes two
   char* to = out.data();
+  const std::uint8_t* marks = cut.data();
+  const Code* rank = ranks.data();
   for (std::size_t i = 0; i < ranks.size(); ++i) {
-    const Code c = element(i);
-    const bool two = c >= 0x100;
-    to[0] = static_cast<char>(two ? c >> 8 : c & 0xFF);
-    to[1] = static_cast<char>(c & 0xFF);
-    to += length(i);
+    const std::uint32_t bytes = bytesOf[marks[i] == kCutStart ? kSpaceRank : rank[i]];
+    to[0] = static_cast<char>(bytes & 0xFF);
+    to[1] = static_cast<char>(bytes >> 8 & 0xFF);
+    to += marks[i] == kInside ? 0 : bytes >> 16;
   }
   out.resize(currentBytes);
   return out;

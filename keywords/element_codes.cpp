@@ -1,25 +1,41 @@
 #include "keywords/element_codes.h"
 
-#include "text/primitives.h"
-
 namespace sumvelo {
 
-std::vector<Code> ElementCodes(ByteView text) {
-  std::vector<Code> codes;
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++count) {
-    i += (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+namespace {
+
+// Fill writes the codes of the n bytes at p to `out`, and with kMark sets present[c] = 1 for
+// each.
+template <bool kMark>
+void Fill(const unsigned char* p, std::size_t n, Code* out, Code* present) {
+  auto put = [&](Code c) {
+    *out++ = c;
+    if constexpr (kMark) present[c] = 1;
+  };
+  std::size_t i = 0;
+  while (i + 1 < n) {
+    const unsigned first = p[i];
+    const unsigned two = first >> 7;
+    put(static_cast<Code>(two != 0 ? first << 8 | p[i + 1] : first));
+    i += 1 + two;
   }
-  codes.reserve(count);
-  for (std::size_t i = 0; i < text.size();) {
-    const auto first = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte(first) && i + 1 < text.size()) {
-      codes.push_back(static_cast<Code>(first << 8 | static_cast<unsigned char>(text[i + 1])));
-      i += 2;
-    } else {
-      codes.push_back(first);
-      i += 1;
-    }
+  if (i < n) put(p[i]);  // the last byte, alone
+}
+
+}  // namespace
+
+std::vector<Code> ElementCodes(ByteView text, std::vector<Code>* present) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  // A byte of 0x80 or more opens two bytes; only the last byte can stand alone after one.
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < n; ++count) i += 1 + (p[i] >> 7);
+  std::vector<Code> codes(count);
+  if (present == nullptr) {
+    Fill<false>(p, n, codes.data(), nullptr);
+  } else {
+    present->assign(std::size_t{1} << 16, 0);
+    Fill<true>(p, n, codes.data(), present->data());
   }
   return codes;
 }

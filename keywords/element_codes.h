@@ -20,8 +20,9 @@ using Code = std::uint16_t;
 constexpr Code kSpaceCode = ' ';
 
 // ElementCodes returns the codes of the elements RebuildCharSequence cuts `text` into, in order
-// (none for an empty text).
-std::vector<Code> ElementCodes(ByteView text);
+// (none for an empty text). With `present`, it also makes *present a table of 1 << 16 entries,
+// 1 for each code it returns and 0 for every other, made after the codes.
+std::vector<Code> ElementCodes(ByteView text, std::vector<Code>* present = nullptr);
 
 // AppendElement appends the bytes of the element with code c: one byte below 0x100, two above.
 inline void AppendElement(ByteText& out, Code c) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -55,9 +56,13 @@ std::vector<AcceptedPhrase> AcceptPhrases(const DiscoveryText& text, const Windo
       accepted.push_back({start, count, static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(hi)});
     }
   });
-  std::sort(accepted.begin(), accepted.end(),
-            [](const AcceptedPhrase& x, const AcceptedPhrase& y) { return x.start < y.start; });
-  return accepted;
+  // By start, through keys that pack the start above the place in `accepted` (starts differ).
+  std::vector<std::uint64_t> keys(accepted.size());
+  for (std::size_t k = 0; k < accepted.size(); ++k) keys[k] = std::uint64_t{accepted[k].start} << 32 | k;
+  std::sort(keys.begin(), keys.end());
+  std::vector<AcceptedPhrase> byStart(accepted.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) byStart[k] = accepted[keys[k] & 0xFFFFFFFFu];
+  return byStart;
 }
 
 // OverlapsItself returns whether two occurrences of the `length` elements at `start` can
@@ -116,7 +121,9 @@ void DiscoverPhrases(Workspace& ws) {
   // The accepted phrases, held compactly until the text is released: their bytes one after
   // another and, per phrase, where its bytes end and its count.
   ByteText phraseBytes;
-  std::vector<std::pair<std::size_t, int>> phrases;
+  // (In blocks: grown a block at a time, it needs no room of twice its size, which the heap,
+  // full of the index by then, may only have at its end.)
+  std::deque<std::pair<std::size_t, int>> phrases;
   {
     const WindowIndex index(text, ws);
     text.ReadyToCut();

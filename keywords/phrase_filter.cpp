@@ -12,6 +12,19 @@ bool IsFilteredPhrase(ByteView term) {
   return FindText(term, MergeMark(), true) != -1 || FindText(term, kGbk<"这个">, true) != -1;
 }
 
+bool HoldsFilteredWord(ByteView term) {
+  const ByteView mark = MergeMark();
+  const ByteView word = kGbk<"这个">;
+  for (std::size_t i = 0; i < term.size(); i += static_cast<std::size_t>(CharLengthAt(term, i))) {
+    const char first = term[i];
+    if ((first == mark[0] && term.substr(i).starts_with(mark)) ||
+        (first == word[0] && term.substr(i).starts_with(word))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void FilterPhrasesLiteral(Workspace& ws) {
   WorkTable& table = ws.keywordTable;
   int r = 0;
@@ -29,7 +42,7 @@ void FilterPhrases(Workspace& ws) {
   WorkTable& table = ws.keywordTable;
   std::vector<std::vector<ByteText>> kept;
   for (int r = 0; r < table.RowCount(); ++r) {
-    if (IsFilteredPhrase(table.CellView(r, kTermColumn))) continue;
+    if (HoldsFilteredWord(table.CellView(r, kTermColumn))) continue;
     std::vector<ByteText> cells;
     for (int c = 0; c < table.ColumnCount(); ++c) cells.push_back(table.GetCell(r, c));
     kept.push_back(std::move(cells));
@@ -48,7 +61,7 @@ void FilterPhrases(Workspace& ws) {
 void FilterPhrases(PhraseRows& rows) {
   std::size_t kept = 0;
   for (std::size_t r = 0; r < rows.terms.size(); ++r) {
-    if (IsFilteredPhrase(rows.terms[r])) continue;
+    if (HoldsFilteredWord(rows.terms[r])) continue;
     if (kept != r) {
       rows.terms[kept] = std::move(rows.terms[r]);
       rows.weights[kept] = std::move(rows.weights[r]);

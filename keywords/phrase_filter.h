@@ -12,6 +12,10 @@ namespace sumvelo {
 // ASCII case.
 bool IsFilteredPhrase(ByteView term);
 
+// HoldsFilteredWord returns IsFilteredPhrase(term), by one walk over the characters of `term`
+// (neither word holds an ASCII letter, so ignoring case finds nothing more).
+bool HoldsFilteredWord(ByteView term);
+
 // FilterPhrasesLiteral deletes every keyword row whose term IsFilteredPhrase, one row at a
 // time, processing events after each row it looks at.
 void FilterPhrasesLiteral(Workspace& ws);

@@ -43,7 +43,7 @@ void MergeContainedPhrases(PhraseRows& rows, Workspace& ws) {
   const std::size_t n = rows.terms.size();
   SubstringIndex index(rows.terms, MergeMark());
   for (std::size_t a = 0; a < n; ++a) {
-    const ByteText termA = rows.terms[a];
+    const ByteView termA = rows.terms[a];  // row a's own term is not rewritten in its turn
     for (int row : index.Candidates(termA)) {
       const auto b = static_cast<std::size_t>(row);
       if (b == a) continue;

@@ -7,15 +7,15 @@
 namespace sumvelo {
 namespace {
 
-// The hash of a piece: FNV-1a over its folded bytes, then mixed. Never 0.
+// The hash of a piece: FNV-1a over its folded characters (a two-byte one as one number, a
+// first byte cut off by the end alone), then mixed. Never 0.
 constexpr std::uint64_t kFnvStart = 0xCBF29CE484222325ull;
-inline std::uint64_t HashByte(std::uint64_t h, unsigned char b) {
-  return (h ^ FoldAsciiCase(b)) * 0x100000001B3ull;
+inline std::uint64_t HashChar(std::uint64_t h, const unsigned char* c, std::size_t length) {
+  const unsigned folded = length == 2 ? (unsigned{c[0]} << 8 | FoldAsciiCase(c[1])) : FoldAsciiCase(c[0]);
+  return (h ^ folded) * 0x100000001B3ull;
 }
 inline std::uint64_t Mix(std::uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
+  h *= 0x9E3779B97F4A7C15ull;  // spreads every bit into the high half, which Tag takes
   return h != 0 ? h : 1;
 }
 inline std::uint32_t Tag(std::uint64_t mixed) {
@@ -23,9 +23,20 @@ inline std::uint32_t Tag(std::uint64_t mixed) {
   return tag != 0 ? tag : 1;
 }
 
+// CharEnd returns where the character at i of `text` (n bytes) ends: a first byte cut off by
+// the end ends there.
+inline std::size_t CharEnd(ByteView text, std::size_t i) {
+  return std::min(text.size(), i + static_cast<std::size_t>(CharLengthAt(text, i)));
+}
+
 std::uint64_t HashOf(ByteView text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::uint64_t h = kFnvStart;
-  for (char c : text) h = HashByte(h, static_cast<unsigned char>(c));
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t next = CharEnd(text, i);
+    h = HashChar(h, p + i, next - i);
+    i = next;
+  }
   return Mix(h);
 }
 
@@ -74,15 +85,18 @@ bool SubstringIndex::IsStartingTerm(std::uint64_t hash) const {
 }
 
 void SubstringIndex::AddPieces(int row, ByteView term) {
-  for (std::size_t s = 0; s < term.size(); s += static_cast<std::size_t>(CharLengthAt(term, s))) {
+  const auto* p = reinterpret_cast<const unsigned char*>(term.data());
+  const std::size_t n = term.size();
+  for (std::size_t s = 0; s < n; s += static_cast<std::size_t>(CharLengthAt(term, s))) {
     std::uint64_t h = kFnvStart;
-    std::size_t next = s;  // the next boundary at or after the bytes hashed so far
     // A piece shorter or longer than every starting term is none of them.
-    const std::size_t end = std::min(term.size(), s + longest_);
-    for (std::size_t i = s; i < end; ++i) {
-      if (i == next) next += static_cast<std::size_t>(CharLengthAt(term, i));
-      h = HashByte(h, static_cast<unsigned char>(term[i]));
-      if ((i + 1 != next && i + 1 != term.size()) || i + 1 - s < shortest_) continue;
+    const std::size_t end = std::min(n, s + longest_);
+    for (std::size_t i = s; i < end;) {
+      const std::size_t next = CharEnd(term, i);
+      if (next > end) break;
+      h = HashChar(h, p + i, next - i);
+      i = next;
+      if (i - s < shortest_) continue;
       const std::uint64_t mixed = Mix(h);
       if (IsStartingTerm(mixed)) Insert(mixed, row);
     }
@@ -104,11 +118,14 @@ void SubstringIndex::Insert(std::uint64_t hash, int row) {
   if (slot.tag == 0) {
     slot = {Tag(hash), kNone};
     ++used_;
-  } else if (entries_[slot.head].row == r) {
+  } else if (EntryAt(slot.head).row == r) {
     return;  // the same piece twice in one term
   }
-  entries_.push_back({r, slot.head});
-  slot.head = static_cast<std::uint32_t>(entries_.size() - 1);
+  if ((entryCount_ & (kBlockEntries - 1)) == 0) {
+    blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(kBlockEntries));
+  }
+  EntryAt(entryCount_) = {r, slot.head};
+  slot.head = entryCount_++;
   if (used_ * 4 > slots_.size() * 3) Grow();
 }
 
@@ -124,8 +141,9 @@ void SubstringIndex::Grow() {
   }
 }
 
-std::vector<int> SubstringIndex::Candidates(ByteView term) {
-  std::vector<int> rows;
+const std::vector<int>& SubstringIndex::Candidates(ByteView term) {
+  std::vector<int>& rows = found_;
+  rows.clear();
   std::size_t end = 0;
   while (end < term.size()) end += static_cast<std::size_t>(CharLengthAt(term, end));
   const std::uint64_t h = HashOf(term);
@@ -141,8 +159,8 @@ std::vector<int> SubstringIndex::Candidates(ByteView term) {
   const Slot& slot = slots_[SlotOf(h)];
   if (slot.tag == 0) return rows;
   ++query_;
-  for (std::uint32_t e = slot.head; e != kNone; e = entries_[e].next) {
-    const std::uint32_t r = entries_[e].row;
+  for (std::uint32_t e = slot.head; e != kNone; e = EntryAt(e).next) {
+    const std::uint32_t r = EntryAt(e).row;
     if (marks_[r] == query_) continue;
     marks_[r] = query_;
     rows.push_back(static_cast<int>(r));

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "text/byte_text.h"
@@ -32,12 +32,13 @@ class SubstringIndex {
   // term (current or earlier) FindText finds `term` in, ignoring case. For an empty term, or
   // one whose last character is a first byte cut off by its end (a match of it may end inside
   // a character), and for one that is no starting term and holds no mark, that is every row.
-  std::vector<int> Candidates(ByteView term);
+  // The list is the index's own and holds until the next call of Candidates (Add leaves it).
+  const std::vector<int>& Candidates(ByteView term);
 
  private:
   struct Slot {
     std::uint32_t tag;   // a hash of the piece; 0 marks an empty slot
-    std::uint32_t head;  // the newest entry of the piece, an index into entries_
+    std::uint32_t head;  // the newest entry of the piece, an index of EntryAt
   };
   struct Entry {
     std::uint32_t row;
@@ -57,12 +58,17 @@ class SubstringIndex {
   std::vector<std::uint32_t> terms_;
   std::size_t shortest_ = static_cast<std::size_t>(-1), longest_ = 0;  // bytes of the starting terms
   std::vector<Slot> slots_;
-  std::deque<Entry> entries_;  // grows by blocks: never copied, never twice its size
+  // The entries, in blocks of kBlockEntries: never copied, never twice their number.
+  static constexpr std::uint32_t kBlockBits = 9, kBlockEntries = 1u << kBlockBits;
+  std::vector<std::unique_ptr<Entry[]>> blocks_;
+  std::uint32_t entryCount_ = 0;
+  Entry& EntryAt(std::uint32_t e) { return blocks_[e >> kBlockBits][e & (kBlockEntries - 1)]; }
   std::size_t used_ = 0;  // slots that are not empty
   int rows_ = 0;
   std::vector<std::uint8_t> marked_;  // per row, whether a term of it held the mark
   std::vector<std::uint32_t> marks_;  // per row, the last query that gave it
   std::uint32_t query_ = 0;
+  std::vector<int> found_;  // what Candidates returned last
 };
 
 }  // namespace sumvelo

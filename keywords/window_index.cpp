@@ -1,6 +1,7 @@
 #include "keywords/window_index.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace sumvelo {
@@ -11,91 +12,123 @@ namespace {
 constexpr int kKeyElements = 3;
 constexpr int kElementBits = 17;
 
+// KeyElement returns element t (t < kKeyElements) of the run at j, which holds kShortestPhrase
+// elements or more: its rank, or the space's past the end of the run.
+template <int t>
+Code KeyElement(const Code* ranks, const std::uint8_t* run, std::uint32_t j) {
+  if constexpr (t < kShortestPhrase) {
+    return ranks[j + t];
+  } else {
+    return t < run[j] ? ranks[j + t] : DiscoveryText::kSpaceRank;
+  }
+}
+
 }  // namespace
 
 WindowIndex::WindowIndex(const DiscoveryText& text, Workspace& ws) {
+  static_assert(kKeyElements == 3 && kShortestPhrase == 2);
   YieldEvery yield(ws);
   const std::size_t size = text.Size();
-  // Element t of the window at j, for t < kKeyElements, as a rank; a space (or the end of the
-  // text) there means the run ends before it.
-  auto element = [&](std::uint32_t j, int t) -> Code {
-    const std::size_t at = j + static_cast<std::size_t>(t);
-    return at < size ? text.ranks[at] : DiscoveryText::kSpaceRank;
-  };
-  order_.reserve(static_cast<std::size_t>(
-      std::count_if(text.run.begin(), text.run.begin() + static_cast<std::ptrdiff_t>(size),
-                    [](std::uint8_t r) { return r >= kShortestPhrase; })));
-  for (std::size_t j = 0; j < size; ++j) {
-    if (text.run[j] >= kShortestPhrase) order_.push_back(static_cast<std::uint32_t>(j));
-  }
-  const std::size_t count = order_.size();
+  const Code* ranks = text.ranks.data();
+  const std::uint8_t* run = text.run.data();
+  std::size_t count = 0;
+  for (std::size_t j = 0; j < size; ++j) count += run[j] >= kShortestPhrase ? 1 : 0;
   // The first kKeyElements elements, by stable counting sorts from the last element to the
-  // first. The counts are taken in text order, where the elements are read one after another.
+  // first. The counts are taken in text order, where the elements are read one after another,
+  // while the entries are listed.
+  order_.resize(count);
   {
-    std::vector<std::uint32_t> sorted(count);
+    // Listed into `listed`, sorted into order_ and back, and at last into order_ again.
+    const auto listed = std::make_unique_for_overwrite<std::uint32_t[]>(count);
     const std::size_t symbols = text.symbols.size();
     std::vector<std::uint32_t> starts(symbols * kKeyElements, 0);  // per element place, per rank
+    std::uint32_t* const first = starts.data();
+    std::uint32_t* const second = first + symbols;
+    std::uint32_t* const third = second + symbols;
+    std::uint32_t* entry = listed.get();
     for (std::uint32_t j = 0; j < size; ++j) {
-      const std::uint32_t counted = text.run[j] >= kShortestPhrase ? 1 : 0;
-      for (int t = 0; t < kKeyElements; ++t) starts[static_cast<std::size_t>(t) * symbols + element(j, t)] += counted;
+      if (run[j] < kShortestPhrase) continue;
+      *entry++ = j;
+      ++first[KeyElement<0>(ranks, run, j)];
+      ++second[KeyElement<1>(ranks, run, j)];
+      ++third[KeyElement<2>(ranks, run, j)];
     }
-    for (int t = kKeyElements - 1; t >= 0; --t) {
-      std::uint32_t* start = starts.data() + static_cast<std::size_t>(t) * symbols;
+    for (std::uint32_t* start : {first, second, third}) {
       std::uint32_t sum = 0;
       for (std::size_t r = 0; r < symbols; ++r) sum += std::exchange(start[r], sum);
-      for (std::uint32_t j : order_) sorted[start[element(j, t)]++] = j;
-      order_.swap(sorted);
-      yield.Tick();
     }
+    auto scatter = [&](const std::uint32_t* from, std::uint32_t* to, std::uint32_t* start,
+                       auto element) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t j = from[i];
+        to[start[element(j)]++] = j;
+      }
+      yield.Tick();
+    };
+    scatter(listed.get(), order_.data(), third,
+            [&](std::uint32_t j) { return KeyElement<2>(ranks, run, j); });
+    scatter(order_.data(), listed.get(), second,
+            [&](std::uint32_t j) { return KeyElement<1>(ranks, run, j); });
+    scatter(listed.get(), order_.data(), first,
+            [&](std::uint32_t j) { return KeyElement<0>(ranks, run, j); });
   }
-  shared_.assign(count, 0);
-  for (std::size_t i = 1; i < count; ++i) {
-    const std::uint32_t a = order_[i - 1], b = order_[i];
+  // Two more than the entries: Shared past the last entry reads 0. Each group of three or more
+  // that agree on all kKeyElements elements is sorted further as soon as it ends, which only
+  // reorders entries before the one being compared.
+  shared_.assign(count + 2, 0);
+  for (std::size_t lo = 0, i = 1; i <= count; ++i) {
     int s = 0;
-    while (s < kKeyElements && element(a, s) == element(b, s) && element(b, s) != DiscoveryText::kSpaceRank) ++s;
-    shared_[i] = static_cast<std::uint8_t>(s);
-  }
-  // Groups of three or more that agree on all kKeyElements elements are sorted further.
-  for (std::size_t lo = 0; lo < count;) {
-    std::size_t hi = lo + 1;
-    while (hi < count && shared_[hi] >= kKeyElements) ++hi;
-    if (hi - lo >= kMinRepeats && kKeyElements < kLongestPhrase) Refine(text, lo, hi, kKeyElements, yield);
-    lo = hi;
+    if (i < count) {
+      const std::uint32_t a = order_[i - 1], b = order_[i];
+      if (ranks[a] == ranks[b]) {
+        s = 1;
+        if (ranks[a + 1] == ranks[b + 1]) {
+          const Code x = KeyElement<2>(ranks, run, a);
+          s = x != DiscoveryText::kSpaceRank && x == KeyElement<2>(ranks, run, b) ? 3 : 2;
+        }
+      }
+      shared_[i] = static_cast<std::uint8_t>(s);
+    }
+    if (s >= kKeyElements) continue;
+    if (i - lo >= kMinRepeats && kKeyElements < kLongestPhrase) Refine(text, lo, i, kKeyElements, yield);
+    lo = i;
   }
   scratch_ = {};
 
-  auto joined = [&](std::size_t i) -> int { return i > 0 && i < count ? shared_[i] : 0; };
-  reach_.assign(count, 0);
-  for (std::size_t i = 0; i < count; ++i) {
-    const int before = i >= 1 ? std::min(joined(i - 1), joined(i)) : 0;
-    const int around = std::min(joined(i), joined(i + 1));
-    const int after = std::min(joined(i + 1), joined(i + 2));
-    const int reach = std::max({before, around, after});
-    reach_[i] = static_cast<std::uint8_t>(reach >= kShortestPhrase ? reach : 0);
-  }
-  // Only entries with a reach take part in a pass. Dropping the others keeps every range: what
-  // the kept entry after a gap shares with the kept one before it is the least along the gap.
+  // Only entries with a reach (the longest length for which they lie in a range of three or
+  // more) take part in a pass. Dropping the others keeps every range: what the kept entry after
+  // a gap shares with the kept one before it is the least along the gap. shared_[0] and the two
+  // past the last entry are 0. An entry is moved to `kept` only after its own reach and the
+  // shares up to it have been read, and nothing after it is read again, so the moves are made
+  // in place.
   std::size_t kept = 0;
   int along = kLongestPhrase;
+  reach_.reserve(count);
+  blockReach_.reserve((count + kBlock - 1) / kBlock);
+  std::uint8_t* joined = shared_.data();
+  std::uint8_t blockReach = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    along = std::min<int>(along, shared_[i]);
-    if (reach_[i] == 0) continue;
+    const int before = i >= 1 ? std::min(joined[i - 1], joined[i]) : 0;
+    const int around = std::min(joined[i], joined[i + 1]);
+    const int after = std::min(joined[i + 1], joined[i + 2]);
+    const int reach = std::max({before, around, after});
+    along = std::min<int>(along, joined[i]);
+    if (reach < kShortestPhrase) continue;
     order_[kept] = order_[i];
-    shared_[kept] = static_cast<std::uint8_t>(kept == 0 ? 0 : along);
-    reach_[kept] = reach_[i];
+    joined[kept] = static_cast<std::uint8_t>(kept == 0 ? 0 : along);
+    reach_.push_back(static_cast<std::uint8_t>(reach));
+    blockReach = std::max(blockReach, static_cast<std::uint8_t>(reach));
     ++kept;
+    if (kept % kBlock == 0) blockReach_.push_back(std::exchange(blockReach, 0));
     along = kLongestPhrase;
   }
+  if (kept % kBlock != 0) blockReach_.push_back(blockReach);
   order_.resize(kept);
   order_.shrink_to_fit();
   shared_.resize(kept);
   shared_.shrink_to_fit();
-  reach_.resize(kept);
   reach_.shrink_to_fit();
-  blockReach_.assign((kept + kBlock - 1) / kBlock, 0);
-  for (std::size_t i = 0; i < kept; ++i) {
-    blockReach_[i / kBlock] = std::max(blockReach_[i / kBlock], reach_[i]);
-  }
+  blockReach_.shrink_to_fit();
 }
 
 // Refine sorts entries lo..hi-1, whose runs agree on their first `depth` elements, by the

@@ -242,6 +242,45 @@ TEST(Api, InputErrorsWithoutSourcesAndLimits) {
   EXPECT_EQ(Summarize({}).keyword_line, "关键词：  ");
 }
 
+// A body whose bytes are UTF-8 up to a byte near its end: it is read as GBK when all of it is
+// GBK, as the same body told to be GBK; otherwise the message gives the offset of that byte.
+TEST(Api, BodiesBadAsUtf8NearTheirEndAreToldApart) {
+  std::string start;  // C2 A1 is U+00A1 in UTF-8 and one character in GBK
+  for (int i = 0; i < 40000; ++i) start += "\xC2\xA1" "abc ";
+  const std::string gbk = start + "\xB5\xC4";  // 的 in GBK: B5 begins no UTF-8 sequence
+  const std::string bad = start + "x\xFF";
+  const std::string offset = std::to_string(start.size() + 1);
+  std::vector<std::string> told;
+  Watch watch;
+  watch.read = [&](std::string_view, std::string_view encoding) { told.emplace_back(encoding); };
+  const Result read = Summarize({.body = gbk}, watch);
+  EXPECT_EQ(told, (std::vector<std::string>{"UTF-8", "GBK/GB18030"}));
+  EXPECT_EQ(ToJson(read, 2), ToJson(Summarize({.body = gbk, .encoding = Encoding::kGbk}), 2));
+  EXPECT_EQ(read.language, "chinese");
+  const struct {
+    Document document;
+    std::string message;
+  } kCases[] = {
+      {{.body = bad}, "body is neither UTF-8 (invalid at byte offset " + offset +
+                          ") nor GBK/GB18030 (invalid at byte offset " + offset + ")"},
+      {{.body = bad, .encoding = Encoding::kUtf8},
+       "body is not valid UTF-8 at byte offset " + offset + "; if it is GBK text, use --encoding gbk"},
+      {{.body = gbk, .encoding = Encoding::kUtf8},
+       "body is not valid UTF-8 at byte offset " + std::to_string(start.size()) +
+           "; if it is GBK text, use --encoding gbk"},
+      {{.body = start + std::string("\0", 1) + "x\xFF"},  // odd: no hint at UTF-16
+       "body has a NUL byte at offset " + std::to_string(start.size())},
+  };
+  for (const auto& c : kCases) {
+    try {
+      Summarize(c.document);
+      ADD_FAILURE() << "no InputError for " << c.message;
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
 TEST(Api, ThreadsGiveWhatOneThreadGives) {
   std::vector<Document> documents;
   for (int k = 0; k < 12; ++k) {

@@ -294,6 +294,13 @@ TEST(Utf8ToGb18030, OnePassEqualsLiteralOnGeneratedTexts) {
       }
     }
     if (BodyToEngine(text) != body && ++failures) ADD_FAILURE() << Hex(text) << ": BodyToEngine";
+    const std::optional<std::string> checked = Utf8BodyToEngine(text);
+    const std::optional<std::string> expected =
+        FindInvalidUtf8(text) ? std::nullopt : std::optional<std::string>(body);
+    if (checked != expected && ++failures) {
+      ADD_FAILURE() << Hex(text) << ": Utf8BodyToEngine gave "
+                    << (checked ? Hex(*checked) : "nothing");
+    }
     if (Utf8ToGb18030(text) != literal && ++failures) ADD_FAILURE() << Hex(text) << ": Utf8ToGb18030";
   }
 }
@@ -403,6 +410,37 @@ TEST(Conversion, OneNonAsciiByteAnywhereIsConverted) {
       gb[at] = '\x80';  // not GB18030
       EXPECT_EQ(FindInvalidGb18030(gb), at) << Hex(gb);
       EXPECT_EQ(Hex(Gb18030ToUtf8(gb)), Hex(Gb18030ToUtf8Literal(gb))) << Hex(gb);
+    }
+  }
+}
+
+// Utf8BodyToEngine checks while it converts: a bad byte anywhere, the last one included, and
+// after enough text for the cache to be used, gives nothing; well-formed text gives BodyToEngine.
+TEST(Utf8BodyToEngine, NothingForABadByteAnywhereElseTheBody) {
+  std::string chinese;
+  for (int i = 0; i < 30000; ++i) chinese += "中文的摘要\r\n";  // past the cache's warm-up
+  const struct {
+    std::string tail;
+    bool utf8;
+  } kTails[] = {
+      {"", true},
+      {"😀", true},                // four bytes, through iconv
+      {"\xEF\xBB\xBF", true},       // a byte-order mark that is not at the start is a character
+      {"\xFF", false},
+      {"\xE4\xB8", false},           // 中 cut short by the end
+      {"\xED\xA0\x80" "x", false},  // a surrogate
+      {"\xC0\x80", false},           // an overlong NUL
+      {"\xD6\xD0", false},           // 中 in GBK
+      {"\xF0\x9F\x98", false},       // 😀 cut short
+  };
+  for (const auto& t : kTails) {
+    for (const std::string& text :
+         {chinese + t.tail, "\xEF\xBB\xBF" + chinese + t.tail, t.tail + chinese}) {
+      const std::optional<std::string> engine = Utf8BodyToEngine(text);
+      ASSERT_EQ(engine.has_value(), t.utf8) << Hex(t.tail);
+      if (engine) {
+        EXPECT_EQ(*engine, BodyToEngineLiteral(text)) << Hex(t.tail);
+      }
     }
   }
 }

@@ -153,6 +153,29 @@ TEST(MergeContainedPhrases, SameAsLiteralOnEdgeCases) {
   }
 }
 
+// The words are found where FindText finds them: at character starts only.
+TEST(HoldsFilteredWord, FindsTheWordsAtCharacterStartsAsIsFilteredPhraseDoes) {
+  const struct {
+    ByteText term;
+    bool filtered;
+  } kCases[] = {
+      {"", false},
+      {Gbk("、"), true},
+      {"a" + Gbk("、") + "b", true},
+      {Zh("甲这个"), true},
+      {Zh("这") + "x" + Zh("个"), false},
+      {FromHex("81 A1 A2"), false},        // A1 is the second byte of 81 A1
+      {FromHex("B1 D5 E2 B8 F6"), false},  // 这个 one byte off
+      {FromHex("D5 E2 B8"), false},        // 这个 cut short
+      {FromHex("A1"), false},
+      {FromHex("41 A1 A2"), true},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(IsFilteredPhrase(c.term), c.filtered) << Hex(c.term);
+    EXPECT_EQ(HoldsFilteredWord(c.term), c.filtered) << Hex(c.term);
+  }
+}
+
 TEST(FilterPhrases, SameAsLiteralOnGeneratedTables) {
   std::mt19937 rng(11);
   for (int round = 0; round < 2000 && !HasFailure(); ++round) {
