@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "text/byte_scan.h"
 #include "text/char_starts.h"
 #include "text/gbk_literal.h"
 #include "text/primitives.h"
@@ -307,6 +308,14 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
     }
     return any;
   };
+  // Whether the bytes [from, k) may spell a stop word, by their first byte and length alone.
+  const std::uint16_t* lengths = step.stopWordLengths.data();
+  auto mayBeStopWord = [&](std::size_t from, std::size_t k) {
+    const std::size_t length = k - from;
+    const auto first = static_cast<unsigned char>(t[from]);
+    return length - 1 < 15 && first < 0x80 && ((lengths[first] >> length) & 1) != 0;
+  };
+  ByteScan spaces(t, ' ');
   CharStarts starts(t);
   ByteText out;
   std::vector<ByteView> words;
@@ -316,8 +325,15 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
   bool changed = false;
   while (i < n) {
     if (t[i] != ' ') {
-      i = NextByte(t, i, ' ');
+      i = spaces.Next(i);
       if (i >= n) break;
+    }
+    // Words that cannot be stop words, each followed by a space, are stepped over as the
+    // stretch below would step over them: the next stretch may begin at the space after each.
+    while (true) {
+      const std::size_t k = spaces.Next(i + 1);
+      if (k >= n || mayBeStopWord(i + 1, k)) break;
+      i = k;
     }
     // A stretch of stop words from the space at i, when that space starts a character.
     words.clear();
@@ -328,7 +344,7 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
       // The bytes up to the next space; a stop word only if they spell one (whose bytes are
       // all word bytes, so no other byte needs a look).
       const std::size_t from = j + 1;
-      const std::size_t k = NextByte(t, from, ' ');
+      const std::size_t k = spaces.Next(from);
       scanned = k;
       if (k == from || k >= n || !rulesOf(t.substr(from, k - from), rules)) break;
       words.push_back(t.substr(from, k - from));
