@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "keywords/keyword_ranking.h"
+#include "text/byte_scan.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
 #include "text/view_index.h"
@@ -33,13 +34,12 @@ std::vector<ByteText> StrippedWords(ByteView termText) {
 // NextSeparator returns the offset of the next space at or after `from` that begins a
 // character of `text` (`from` being a character start), or the text's size: SplitText's cuts.
 // Only a space right after a byte of 0x80 or more can be a second byte; whether it is depends on
-// the parity of the run of such bytes before it.
-std::size_t NextSeparator(ByteView text, std::size_t from) {
+// the parity of the run of such bytes before it. `spaces` finds the spaces of `text`.
+std::size_t NextSeparator(ByteView text, ByteScan& spaces, std::size_t from) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t known = from;  // a character start
-  for (std::size_t i = from; i < text.size(); ++i) {
-    i = NextByte(text, i, ' ');
-    if (i >= text.size()) break;
+  for (std::size_t i = spaces.Next(from); i < text.size(); i = spaces.Next(i + 1)) {
+    if (i == known || p[i - 1] < 0x80) return i;
     std::size_t q = i;
     while (q > known && p[q - 1] >= 0x80) --q;
     if ((i - q) % 2 == 0) return i;
@@ -121,8 +121,9 @@ void ExtractEnglishTerms(Workspace& ws) {
   std::string_view pending;  // the word before the current one
   std::size_t position = 0;  // pending's 0-based position in the list
   bool havePending = false;
+  ByteScan spaces(text, ' ');
   for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = NextSeparator(text, start);
+    const std::size_t end = NextSeparator(text, spaces, start);
     const std::string_view w = StrippedView(text.substr(start, end - start), changed);
     if (havePending) {
       if (!pending.empty()) {

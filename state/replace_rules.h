@@ -15,6 +15,7 @@
 
 #include "text/byte_text.h"
 #include "text/gbk_literal.h"
+#include "text/primitives.h"
 
 namespace sumvelo {
 
@@ -103,6 +104,86 @@ inline constexpr auto kPackedGbkRules =
 // ToGbkRules(kList) holds, as views of static bytes, without any work or memory at run time.
 template <const auto& kList>
 inline constexpr auto kGbkRules = replace_rules_detail::ViewsOf(kPackedGbkRules<kList>);
+
+// How a rule list is cut into passes depends on its rules alone, so it can be worked out once,
+// at compile time for a fixed list (kRulePlan below): these tests read the rules.
+namespace replace_rules_detail {
+
+// WholeCharacters is true when `text` splits into whole characters, that is, when it does not
+// end in a lone first byte.
+constexpr bool WholeCharacters(ByteView text) {
+  std::size_t i = 0;
+  while (i < text.size()) i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  return i == text.size();
+}
+
+// OneCharacter is true when `text` is exactly one whole character.
+constexpr bool OneCharacter(ByteView text) {
+  return text.size() == 1 ? !IsLeadByte(static_cast<unsigned char>(text[0]))
+                          : text.size() == 2 && IsLeadByte(static_cast<unsigned char>(text[0]));
+}
+
+// AgreesFrom is true when the bytes of `a` from `s` on and those of `b` are equal as far as both
+// go. From character starts of both, equal bytes are equal characters.
+constexpr bool AgreesFrom(ByteView a, std::size_t s, ByteView b) {
+  const std::size_t n = std::min(a.size() - s, b.size());
+  for (std::size_t k = 0; k < n; ++k) {  // rule texts are short: no call to memcmp
+    if (a[s + k] != b[k]) return false;
+  }
+  return true;
+}
+
+// CanOverlap is true when a text can hold a match of `a` and a match of `b` (both non-empty,
+// of whole characters, starting on character starts) that share at least one character: some
+// shift of one against the other, by whole characters, makes the characters they share equal.
+// Containment counts.
+constexpr bool CanOverlap(ByteView a, ByteView b) {
+  for (std::size_t s = 0; s < a.size(); s += IsLeadByte(static_cast<unsigned char>(a[s])) ? 2 : 1) {
+    if (AgreesFrom(a, s, b)) return true;  // b starts at a's character at s
+  }
+  for (std::size_t s = IsLeadByte(static_cast<unsigned char>(b[0])) ? 2 : 1; s < b.size();
+       s += IsLeadByte(static_cast<unsigned char>(b[s])) ? 2 : 1) {
+    if (AgreesFrom(b, s, a)) return true;  // a starts at b's character at s
+  }
+  return false;
+}
+
+constexpr bool IsStopWordRule(const GbkRuleView& rule) {
+  const ByteView from = rule.first;
+  if (rule.second != " " || from.size() < 3 || from.size() > 17 || from.front() != ' ' ||
+      from.back() != ' ') {
+    return false;
+  }
+  for (std::size_t k = 1; k + 1 < from.size(); ++k) {
+    const auto b = static_cast<unsigned char>(from[k]);
+    if (b <= ' ' || b >= 0x80) return false;
+  }
+  return true;
+}
+
+constexpr bool IsHalvingRule(const GbkRuleView& rule) {
+  const ByteView x = rule.second, from = rule.first;
+  // The sizes first: most rules fail there.
+  if (x.empty() || from.size() != 2 * x.size() || !OneCharacter(x)) return false;
+  return from[0] == x[0] && from[x.size()] == x[0] &&
+         (x.size() == 1 || (from[1] == x[1] && from[3] == x[1]));
+}
+
+// The number of rules from `at` that are the same halving rule.
+constexpr std::size_t HalvingRunLength(std::span<const GbkRuleView> rules, std::size_t at) {
+  std::size_t k = at;
+  while (k < rules.size() && IsHalvingRule(rules[k]) && rules[k] == rules[at]) ++k;
+  return k - at;
+}
+
+// AsciiAnchor: the rarest byte of `from` is below 0x80. Windows are cut at bytes below 0x80,
+// which Chinese text holds few of, so rules looked for by bytes of 0x80 or more keep their own
+// passes.
+constexpr bool AsciiAnchor(ByteView from) {
+  return static_cast<unsigned char>(from[RareByteOffset(from)]) < 0x80;
+}
+
+}  // namespace replace_rules_detail
 
 // ApplyRules applies each rule to the result of the rules before it, in order, and returns the
 // final text. A rule that stands twice runs twice. It is the literal form of a rule list: one
@@ -207,13 +288,109 @@ class RulePass {
     int halvings = 0;                // kRuns: how many times each run is halved
   };
 
+  // One pass of a list, as PlanPasses cuts it: the kind and the rules [at, at + count).
+  struct Plan {
+    Step::Kind kind;
+    std::size_t at, count;
+    friend constexpr bool operator==(const Plan&, const Plan&) = default;
+  };
+
+  // This form takes the passes already cut: `plan` must be what PlanPasses makes of `rules`
+  // (kRulePlan<kList> for kGbkRules<kList>); both must outlive it.
+  RulePass(std::span<const GbkRuleView> rules, std::span<const Plan> plan);
+
+  // PlanPasses cuts `rules` into passes as described above and calls add(kind, at, count) for
+  // each, in order. It reads the rules only, so it also runs at compile time.
+  template <typename Add>
+  static constexpr void PlanPasses(std::span<const GbkRuleView> rules, Add add) {
+    using namespace replace_rules_detail;
+    // Consecutive passes of one rule each, all of whole characters and each with an ASCII byte
+    // to look for, become one pass of windows: the run of them seen last is rules [singlesFrom,
+    // singlesFrom + singles), handed on when a pass of another kind comes or the list ends.
+    std::size_t singlesFrom = 0, singles = 0;
+    auto flush = [&] {
+      if (singles == 1) add(Step::kSingle, singlesFrom, std::size_t{1});
+      if (singles >= 2) add(Step::kWindows, singlesFrom, singles);
+      singles = 0;
+    };
+    std::size_t at = 0;
+    while (at < rules.size()) {
+      Step::Kind kind;
+      std::size_t end = at + 1;  // the rules [at, end) make the pass
+      if (const std::size_t k = HalvingRunLength(rules, at); k >= 2) {
+        kind = Step::kRuns;
+        end = at + k;
+      } else if (at + 1 < rules.size() && IsStopWordRule(rules[at]) && IsStopWordRule(rules[at + 1])) {
+        kind = Step::kStopWords;
+        while (end < rules.size() && IsStopWordRule(rules[end])) ++end;
+      } else {
+        // As many rules as can run together, the first always.
+        auto eligible = [](const GbkRuleView& r) {
+          return !r.first.empty() && !r.second.empty() && WholeCharacters(r.first) &&
+                 WholeCharacters(r.second);
+        };
+        if (eligible(rules[at])) {
+          for (; end < rules.size() && eligible(rules[end]); ++end) {
+            if (HalvingRunLength(rules, end) >= 2) break;
+            const ByteView from = rules[end].first;
+            bool fits = true;
+            for (std::size_t g = at; g < end && fits; ++g) {
+              fits = !CanOverlap(rules[g].first, from) && !CanOverlap(rules[g].second, from);
+            }
+            if (!fits) break;
+          }
+        }
+        kind = end - at == 1 ? Step::kSingle : Step::kTogether;
+      }
+      const auto& [from, to] = rules[at];
+      if (kind == Step::kSingle && !from.empty() && WholeCharacters(from) && WholeCharacters(to) &&
+          AsciiAnchor(from)) {
+        // A pass of one rule that may join its neighbours in a pass of windows.
+        if (singles == 0) singlesFrom = at;
+        ++singles;
+      } else {
+        flush();
+        add(kind, at, end - at);
+      }
+      at = end;
+    }
+    flush();
+  }
+
  private:
-  void Build();  // makes the passes of rules_
+  void Build();                              // makes the passes of rules_
+  void Make(std::span<const Plan> plan);     // makes the passes of a plan of rules_
 
   GbkRules owned_;                       // the copy of the list, for the first form
   std::vector<GbkRuleView> ownedViews_;  // views of owned_
   std::span<const GbkRuleView> rules_;   // the list
   std::vector<Step> steps_;
 };
+
+namespace replace_rules_detail {
+
+template <const auto& kRules>
+consteval std::size_t PlannedPasses() {
+  std::size_t n = 0;
+  RulePass::PlanPasses(kRules, [&](RulePass::Step::Kind, std::size_t, std::size_t) { ++n; });
+  return n;
+}
+
+template <const auto& kRules>
+consteval std::array<RulePass::Plan, PlannedPasses<kRules>()> PlanOf() {
+  std::array<RulePass::Plan, PlannedPasses<kRules>()> plan{};
+  std::size_t k = 0;
+  RulePass::PlanPasses(kRules, [&](RulePass::Step::Kind kind, std::size_t at, std::size_t count) {
+    plan[k++] = {kind, at, count};
+  });
+  return plan;
+}
+
+}  // namespace replace_rules_detail
+
+// kRulePlan<kList> is RulePass::PlanPasses of kGbkRules<kList>, worked out at compile time, so
+// that RulePass(kGbkRules<kList>, kRulePlan<kList>) reads no rule to cut the list into passes.
+template <const auto& kList>
+inline constexpr auto kRulePlan = replace_rules_detail::PlanOf<kGbkRules<kList>>();
 
 }  // namespace sumvelo

@@ -39,26 +39,6 @@ const char* SearchBytes(const char* from, std::size_t n, ByteView what, std::siz
   return nullptr;
 }
 
-// How rarely running text holds byte `b`: the larger, the rarer.
-constexpr int RarityOf(unsigned char b) {
-  if (b == ' ') return 0;
-  if (b >= 'a' && b <= 'z') {
-    constexpr std::string_view kCommon = "etaoinshrdlu";
-    return kCommon.find(static_cast<char>(b)) != std::string_view::npos ? 1 : 2;
-  }
-  if (b >= 0x80) return 3;
-  if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) return 4;
-  return 5;
-}
-
-// RarityOf for every byte, looked up rather than worked out at each search.
-constexpr std::array<unsigned char, 256> kRarity = [] {
-  std::array<unsigned char, 256> table{};
-  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<unsigned char>(RarityOf(static_cast<unsigned char>(b)));
-  return table;
-}();
-
-inline int Rarity(unsigned char b) { return kRarity[b]; }
 
 // Calls visit(offset) for every character start from which at least `what` bytes remain, in
 // order, until visit returns true. Returns the offset visit accepted, or npos.
@@ -103,14 +83,6 @@ int FindIgnoringCase(ByteView text, ByteView what) {
 }
 
 }  // namespace
-
-std::size_t RareByteOffset(ByteView what) {
-  std::size_t best = 0;
-  for (std::size_t k = 1; k < what.size(); ++k) {
-    if (Rarity(At(what, k)) >= Rarity(At(what, best))) best = k;
-  }
-  return best;
-}
 
 int TextLength(ByteView text) { return static_cast<int>(text.size()); }
 

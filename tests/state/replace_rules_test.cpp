@@ -248,6 +248,38 @@ TEST(RulePass, OverAPackedListEqualsOverTheConvertedList) {
   }
 }
 
+// A list with a pass of every kind: the passes cut at compile time are those cut at run time,
+// and a pass made from them rewrites texts as the rules one by one do.
+constexpr ReplaceRule kEveryKindOfPass[] = {
+    {",", " "},     {"!", " "},             // together
+    {"  ", " "},    {"  ", " "},            // runs of spaces
+    {" of ", " "},  {" a ", " "},           // stop words
+    {"2014", " "},  {"20", " "},            // windows: the two overlap
+    {"与此同时，", ""},                     // a rule of its own: no ASCII byte to look for
+};
+
+TEST(RulePass, PlannedAtCompileTimeEqualsPlannedAtRunTime) {
+  const auto& rules = kGbkRules<kEveryKindOfPass>;
+  std::vector<RulePass::Plan> atRunTime;
+  RulePass::PlanPasses(rules, [&](RulePass::Step::Kind kind, std::size_t at, std::size_t count) {
+    atRunTime.push_back({kind, at, count});
+  });
+  using Step = RulePass::Step;
+  const std::vector<RulePass::Plan> expected = {
+      {Step::kTogether, 0, 2}, {Step::kRuns, 2, 2}, {Step::kStopWords, 4, 2},
+      {Step::kWindows, 6, 2},  {Step::kSingle, 8, 1},
+  };
+  EXPECT_TRUE(atRunTime == expected);
+  const auto& planned = kRulePlan<kEveryKindOfPass>;
+  EXPECT_TRUE(std::vector<RulePass::Plan>(planned.begin(), planned.end()) == atRunTime);
+  const RulePass pass(rules, planned);
+  EXPECT_EQ(pass.PassCount(), 5);
+  for (const char* utf8 : {"of a, a of  of a 2014! 20 与此同时，x", "", " a  a   a 2020 ,,!"}) {
+    const ByteText text = Gbk(utf8);
+    EXPECT_EQ(Hex(pass.Apply(text)), Hex(ApplyRules(text, std::span<const GbkRuleView>(rules)))) << utf8;
+  }
+}
+
 // ApplyFewRules passes over rules that find nothing and must give what ApplyRules gives: on the
 // stages' lists and on lists over a tiny alphabet (rules of one byte, a two-byte character whose
 // second byte is a space, texts ending in a lone first byte).
