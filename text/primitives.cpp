@@ -3,6 +3,9 @@
 #include "text/char_starts.h"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <string_view>
 
@@ -20,6 +23,20 @@ inline bool SameBytes(ByteView text, std::size_t at, ByteView what, bool ignoreC
   return true;
 }
 
+// SameAs compares the bytes at `at` with `what`'s: a short text (a keyword, a rule's text) by a
+// plain loop, which beats a call to memcmp, a longer one by memcmp.
+inline bool SameAs(const char* at, ByteView what) {
+  if (what.size() > 16) return std::memcmp(at, what.data(), what.size()) == 0;
+  for (std::size_t k = 0; k < what.size(); ++k) {
+    if (at[k] != what[k]) return false;
+  }
+  return true;
+}
+
+// Up to this many bytes, SearchBytes looks at every place itself rather than calling memchr,
+// whose start costs more than a short text's whole scan.
+constexpr std::size_t kShortSearch = 512;
+
 // SearchBytes returns the first exact occurrence of `what` (not empty) in the n bytes at `from`,
 // or nullptr. It jumps with memchr between occurrences of the byte of `what` at `anchor` (the
 // rarest, RareByteOffset) and compares the whole of `what` at each; that is far quicker than
@@ -29,12 +46,45 @@ const char* SearchBytes(const char* from, std::size_t n, ByteView what, std::siz
   if (m > n) return nullptr;
   if (m == 1) return static_cast<const char*>(std::memchr(from, what[0], n));
   const char* last = from + (n - m);  // the last place an occurrence can begin
+#if defined(__SSE2__)
+  if (n <= kShortSearch) {
+    // A short text (a sentence): sixteen places at a time, without a call per candidate.
+    const __m128i v = _mm_set1_epi8(what[anchor]);
+    const char* p = from + anchor;
+    const char* const end = last + anchor + 1;  // the anchor byte stands before here
+    for (; p + 16 <= end; p += 16) {
+      auto hits = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), v)));
+      for (; hits != 0; hits &= hits - 1) {
+        const char* at = p + __builtin_ctz(hits) - anchor;
+        if (at[0] == what[0] && SameAs(at, what)) return at;
+      }
+    }
+    if (p < end && end - 16 >= from) {
+      // The last places: the sixteen bytes before the end, less those already looked at.
+      auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+                      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)), v))) &
+                  (~0u << (p - (end - 16)));
+      for (; hits != 0; hits &= hits - 1) {
+        const char* at = end - 16 + __builtin_ctz(hits) - anchor;
+        if (at[0] == what[0] && SameAs(at, what)) return at;
+      }
+      return nullptr;
+    }
+    for (; p < end; ++p) {
+      if (*p != what[anchor]) continue;
+      const char* at = p - anchor;
+      if (at[0] == what[0] && SameAs(at, what)) return at;
+    }
+    return nullptr;
+  }
+#endif
   for (const char* p = from + anchor; p <= last + anchor; ++p) {
     p = static_cast<const char*>(
         std::memchr(p, what[anchor], static_cast<std::size_t>(last + anchor - p) + 1));
     if (p == nullptr) return nullptr;
     const char* at = p - anchor;
-    if (at[0] == what[0] && std::memcmp(at, what.data(), m) == 0) return at;
+    if (at[0] == what[0] && SameAs(at, what)) return at;
   }
   return nullptr;
 }
