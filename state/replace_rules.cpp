@@ -256,38 +256,40 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
   std::vector<ByteView> words;
   std::vector<int> rules;            // the rules that meet a word of the stretch
   std::vector<unsigned char> gone;
-  std::size_t i = 0, copyFrom = 0;
+  std::size_t copyFrom = 0;
   bool changed = false;
+  // i is a space; the word after it ends at the next space. A stretch of stop words can begin
+  // only at a space whose next word is one.
+  std::size_t i = spaces.Next(0);
   while (i < n) {
-    if (t[i] != ' ') {
-      i = spaces.Next(i);
-      if (i >= n) break;
-    }
-    // Words that cannot be stop words, each followed by a space, are stepped over as the
-    // stretch below would step over them: the next stretch may begin at the space after each.
-    while (true) {
-      const std::size_t k = spaces.Next(i + 1);
-      if (k >= n || mayBeStopWord(i + 1, k)) break;
-      i = k;
-    }
-    // A stretch of stop words from the space at i, when that space starts a character.
-    words.clear();
+    const std::size_t first = spaces.Next(i + 1);  // the end of the word after i
+    if (first >= n) break;                          // the last word is followed by no space
     rules.clear();
-    std::size_t j = i;  // the space after the last stop word so far
-    std::size_t scanned = i + 1;  // no space lies between i and here
+    if (!mayBeStopWord(i + 1, first) || !rulesOf(t.substr(i + 1, first - i - 1), rules)) {
+      i = first;
+      continue;
+    }
+    // The stretch: the stop words from i on, each followed by a space.
+    words.clear();
+    words.push_back(t.substr(i + 1, first - i - 1));
+    std::size_t j = first;  // the space after the last stop word so far
+    std::size_t next;       // the next space from j + 1 on, where the stretch stopped
     while (true) {
       // The bytes up to the next space; a stop word only if they spell one (whose bytes are
       // all word bytes, so no other byte needs a look).
       const std::size_t from = j + 1;
-      const std::size_t k = spaces.Next(from);
-      scanned = k;
-      if (k == from || k >= n || !rulesOf(t.substr(from, k - from), rules)) break;
-      words.push_back(t.substr(from, k - from));
-      j = k;
+      next = spaces.Next(from);
+      if (next == from || next >= n || !mayBeStopWord(from, next) ||
+          !rulesOf(t.substr(from, next - from), rules)) {
+        break;
+      }
+      words.push_back(t.substr(from, next - from));
+      j = next;
     }
-    if (words.empty() || !starts.Is(i)) {
-      // The bytes up to `scanned` hold no space but the one at i (and those ending stop words).
-      i = words.empty() ? std::max(i + 1, scanned) : i + 1;
+    if (!starts.Is(i)) {
+      // The space at i is the second byte of a character: the stretch begins after its first
+      // word instead, and is read again from there.
+      i = first;
       continue;
     }
     if (!changed) out.reserve(n);
@@ -295,8 +297,9 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
     if (words.size() == 1) {
       // A lone stop word between spaces: its rule takes it and the space after it.
       Append(out, t, copyFrom, i + 1);
-      i = copyFrom = j + 1;
-      starts.Known(i);
+      copyFrom = j + 1;
+      starts.Known(copyFrom);
+      i = next;  // where the stretch stopped: the next one can begin there at the earliest
       continue;
     }
     gone.assign(words.size(), 0);
@@ -325,8 +328,9 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
       out.append(words[k]);
       out.push_back(' ');
     }
-    i = copyFrom = j + 1;
-    starts.Known(i);
+    copyFrom = j + 1;
+    starts.Known(copyFrom);
+    i = next;
   }
   if (!changed) return std::nullopt;
   Append(out, t, copyFrom, n);

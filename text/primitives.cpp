@@ -60,7 +60,7 @@ const char* SearchBytes(const char* from, std::size_t n, ByteView what, std::siz
         if (at[0] == what[0] && SameAs(at, what)) return at;
       }
     }
-    if (p < end && end - 16 >= from) {
+    if (p < end && end - from >= 16) {
       // The last places: the sixteen bytes before the end, less those already looked at.
       auto hits = static_cast<unsigned>(_mm_movemask_epi8(
                       _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)), v))) &
