@@ -106,13 +106,15 @@ std::span<const ReplaceRule> EnglishTermTextRules() { return kEnglishTermText; }
 
 void PrepareChineseTermText(Workspace& ws) {
   // Built on first use and never taken apart: a process ends without freeing its tables.
-  static const RulePass& pass = *new RulePass(kGbkRules<kChineseTermText>, kRulePlan<kChineseTermText>);
+  static const RulePass& pass =
+      *new RulePass(kGbkRules<kChineseTermText>, kRulePlan<kChineseTermText>, kStopWordTables<kChineseTermText>);
   ws.workingText = pass.Apply(std::move(ws.workingText));
 }
 
 void PrepareEnglishTermText(Workspace& ws) {
   // Built on first use and never taken apart: a process ends without freeing its tables.
-  static const RulePass& pass = *new RulePass(kGbkRules<kEnglishTermText>, kRulePlan<kEnglishTermText>);
+  static const RulePass& pass =
+      *new RulePass(kGbkRules<kEnglishTermText>, kRulePlan<kEnglishTermText>, kStopWordTables<kEnglishTermText>);
   ws.workingText = pass.Apply(std::move(ws.workingText));
 }
 

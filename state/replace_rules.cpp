@@ -466,39 +466,14 @@ namespace {
 
 using Step = RulePass::Step;
 
-// MakeStopWordTables fills the tables of a pass of stop-word rules.
-void MakeStopWordTables(Step& step) {
-    // The lengths each first byte has, then one list per pair of them, counted off by first
-    // byte; a rule's list is found by counting the shorter lengths of its first byte.
-    step.stopWordLengths.assign(128, 0);
-    for (const auto& rule : step.rules) {  // " w "
-      step.stopWordLengths[static_cast<unsigned char>(rule.first[1])] |=
-          static_cast<std::uint16_t>(1u << (rule.first.size() - 2));
-    }
-    step.stopWordGroupStart.assign(129, 0);
-    for (std::size_t b = 0; b < 128; ++b) {
-      step.stopWordGroupStart[b + 1] = static_cast<std::uint16_t>(
-          step.stopWordGroupStart[b] + Step::BitCount16(step.stopWordLengths[b]));
-    }
-    // The rules by list, each list in rule order: counted, then placed.
-    auto groupOf = [&](std::size_t r) {
-      const ByteView from = step.rules[r].first;
-      return step.StopWordGroup(static_cast<unsigned char>(from[1]), from.size() - 2);
-    };
-    step.stopWordGroupRules.assign(step.stopWordGroupStart[128] + 1u, 0);
-    for (std::size_t r = 0; r < step.rules.size(); ++r) ++step.stopWordGroupRules[groupOf(r) + 1];
-    for (std::size_t g = 1; g < step.stopWordGroupRules.size(); ++g) {
-      step.stopWordGroupRules[g] = static_cast<std::uint16_t>(step.stopWordGroupRules[g] + step.stopWordGroupRules[g - 1]);
-    }
-    step.stopWordRules.resize(step.rules.size());
-    for (std::size_t r = 0; r < step.rules.size(); ++r) {
-      step.stopWordRules[step.stopWordGroupRules[groupOf(r)]++] = static_cast<std::uint16_t>(r);
-    }
-    // Placing moved each list's start to the next one's: move them back.
-    for (std::size_t g = step.stopWordGroupRules.size() - 1; g > 0; --g) {
-      step.stopWordGroupRules[g] = step.stopWordGroupRules[g - 1];
-    }
-    step.stopWordGroupRules[0] = 0;
+// UseStopWordTables points the tables of a pass of stop-word rules at `table`, which
+// RulePass::FillStopWordTables filled for its rules.
+void UseStopWordTables(Step& step, std::span<const std::uint16_t> table) {
+  const std::size_t rules = step.rules.size();
+  step.stopWordLengths = table.subspan(0, 128);
+  step.stopWordGroupStart = table.subspan(128, 129);
+  step.stopWordGroupRules = table.subspan(257, rules + 1);
+  step.stopWordRules = table.subspan(258 + rules, rules);
 }
 
 // MakeTogetherTables fills the tables of a pass of rules that run together.
@@ -548,8 +523,10 @@ RulePass::RulePass(const GbkRules& rules) : owned_(rules) {
 
 RulePass::RulePass(std::span<const GbkRuleView> rules) : rules_(rules) { Build(); }
 
-RulePass::RulePass(std::span<const GbkRuleView> rules, std::span<const Plan> plan) : rules_(rules) {
-  Make(plan);
+RulePass::RulePass(std::span<const GbkRuleView> rules, std::span<const Plan> plan,
+                   std::span<const std::uint16_t> stopWordTables)
+    : rules_(rules) {
+  Make(plan, stopWordTables);
 }
 
 void RulePass::Build() {
@@ -558,11 +535,12 @@ void RulePass::Build() {
   PlanPasses(rules_, [&](Step::Kind kind, std::size_t at, std::size_t count) {
     plan.push_back({kind, at, count});
   });
-  Make(plan);
+  Make(plan, {});
 }
 
-void RulePass::Make(std::span<const Plan> plan) {
+void RulePass::Make(std::span<const Plan> plan, std::span<const std::uint16_t> stopWordTables) {
   steps_.reserve(plan.size());
+  std::size_t tablesAt = 0;  // the next stop-word pass's table in stopWordTables
   for (const Plan& pass : plan) {
     if (pass.kind == Step::kWindows) {
       steps_.push_back(WindowsStep(rules_.subspan(pass.at, pass.count)));
@@ -573,7 +551,17 @@ void RulePass::Make(std::span<const Plan> plan) {
     // The passes view runs of the list rather than copy them.
     step.rules = rules_.subspan(pass.at, pass.count);
     if (step.kind == Step::kRuns) step.halvings = static_cast<int>(step.rules.size());
-    if (step.kind == Step::kStopWords) MakeStopWordTables(step);
+    if (step.kind == Step::kStopWords) {
+      const std::size_t size = StopWordTableSize(step.rules.size());
+      if (stopWordTables.empty()) {
+        std::vector<std::uint16_t>& table = ownedTables_.emplace_back(size);
+        FillStopWordTables(step.rules, table.data());
+        UseStopWordTables(step, table);
+      } else {
+        UseStopWordTables(step, stopWordTables.subspan(tablesAt, size));
+        tablesAt += size;
+      }
+    }
     if (step.kind == Step::kTogether) MakeTogetherTables(step);
     steps_.push_back(std::move(step));
   }

@@ -242,11 +242,12 @@ class RulePass {
     // kStopWords: the rules of list g, those whose word begins with the same byte b and has the
     // same number of bytes k (g = StopWordGroup(b, k)), in order, are
     // stopWordRules[stopWordGroupRules[g]] up to stopWordRules[stopWordGroupRules[g + 1]].
-    std::vector<std::uint16_t> stopWordRules;
-    std::vector<std::uint16_t> stopWordGroupRules;
+    // These tables and the two below are views of one table that FillStopWordTables makes.
+    std::span<const std::uint16_t> stopWordRules;
+    std::span<const std::uint16_t> stopWordGroupRules;
     // kStopWords: the number of lists for words that begin with a byte below b (b up to 128;
     // every stop word begins with a byte below 0x80).
-    std::vector<std::uint16_t> stopWordGroupStart;
+    std::span<const std::uint16_t> stopWordGroupStart;
     // kTogether without anchors: 1 when some rule's from-text begins with b.
     std::vector<unsigned char> opens;
     // kTogether without anchors: bit 256 * b + c set when some rule's from-text begins with
@@ -271,14 +272,14 @@ class RulePass {
     std::vector<AnchorGroup> anchorGroups;
     std::size_t windowReach = 0;
     // kStopWords: at b (below 128), bit k set for a word of k bytes that begins with b.
-    std::vector<std::uint16_t> stopWordLengths;
+    std::span<const std::uint16_t> stopWordLengths;
     // StopWordGroup returns the list of b and k, which must have rules: the lists stand by b,
     // then by k.
     std::size_t StopWordGroup(unsigned char b, std::size_t k) const {
       return stopWordGroupStart[b] + BitCount16(stopWordLengths[b] & ((1u << k) - 1));
     }
     // BitCount16 counts the set bits of x (below 2^16) without a call.
-    static std::size_t BitCount16(unsigned x) {
+    static constexpr std::size_t BitCount16(unsigned x) {
       x = x - ((x >> 1) & 0x5555u);
       x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
       x = (x + (x >> 4)) & 0x0F0Fu;
@@ -295,9 +296,49 @@ class RulePass {
     friend constexpr bool operator==(const Plan&, const Plan&) = default;
   };
 
-  // This form takes the passes already cut: `plan` must be what PlanPasses makes of `rules`
-  // (kRulePlan<kList> for kGbkRules<kList>); both must outlive it.
-  RulePass(std::span<const GbkRuleView> rules, std::span<const Plan> plan);
+  // This form takes the passes already cut and the stop-word passes' tables already filled:
+  // `plan` must be what PlanPasses makes of `rules`, and `stopWordTables` what
+  // FillStopWordTables makes of the rules of each of its stop-word passes, one after the other
+  // (kRulePlan<kList> and kStopWordTables<kList> for kGbkRules<kList>). All must outlive it.
+  RulePass(std::span<const GbkRuleView> rules, std::span<const Plan> plan,
+           std::span<const std::uint16_t> stopWordTables);
+
+  // StopWordTableSize is the size of the table of a pass of `rules` stop-word rules.
+  static constexpr std::size_t StopWordTableSize(std::size_t rules) { return 128 + 129 + 2 * rules + 1; }
+
+  // FillStopWordTables writes the tables of a pass of stop-word rules (each " w " -> " ") into
+  // the StopWordTableSize(rules.size()) entries at `out`: the lengths each first byte has
+  // (128), then the number of lists before each first byte (129), the start of each list in
+  // the rules (one more than there are rules: lists are never empty) and the rules by list,
+  // each list in rule order. A rule's list is found by counting the shorter lengths of its
+  // first byte.
+  static constexpr void FillStopWordTables(std::span<const GbkRuleView> rules, std::uint16_t* out) {
+    std::uint16_t* lengths = out;
+    std::uint16_t* groupStart = out + 128;
+    std::uint16_t* groupRules = groupStart + 129;
+    std::uint16_t* byGroup = groupRules + rules.size() + 1;
+    for (std::size_t k = 0; k < StopWordTableSize(rules.size()); ++k) out[k] = 0;
+    for (const auto& rule : rules) {  // " w "
+      lengths[static_cast<unsigned char>(rule.first[1])] |= static_cast<std::uint16_t>(1u << (rule.first.size() - 2));
+    }
+    for (std::size_t b = 0; b < 128; ++b) {
+      groupStart[b + 1] = static_cast<std::uint16_t>(groupStart[b] + (lengths[b] == 0 ? 0 : Step::BitCount16(lengths[b])));
+    }
+    auto groupOf = [&](const GbkRuleView& rule) {
+      const auto b = static_cast<unsigned char>(rule.first[1]);
+      return groupStart[b] + Step::BitCount16(lengths[b] & ((1u << (rule.first.size() - 2)) - 1));
+    };
+    // Counted, then placed; placing moves each list's start to the next one's, and the starts
+    // are moved back after.
+    const std::size_t groups = groupStart[128];
+    for (const auto& rule : rules) ++groupRules[groupOf(rule) + 1];
+    for (std::size_t g = 1; g <= groups; ++g) {
+      groupRules[g] = static_cast<std::uint16_t>(groupRules[g] + groupRules[g - 1]);
+    }
+    for (std::size_t r = 0; r < rules.size(); ++r) byGroup[groupRules[groupOf(rules[r])]++] = static_cast<std::uint16_t>(r);
+    for (std::size_t g = groups; g > 0; --g) groupRules[g] = groupRules[g - 1];
+    groupRules[0] = 0;
+  }
 
   // PlanPasses cuts `rules` into passes as described above and calls add(kind, at, count) for
   // each, in order. It reads the rules only, so it also runs at compile time.
@@ -359,7 +400,10 @@ class RulePass {
 
  private:
   void Build();                              // makes the passes of rules_
-  void Make(std::span<const Plan> plan);     // makes the passes of a plan of rules_
+  // Make makes the passes of a plan of rules_, the stop-word passes with the given tables, or
+  // with tables it fills (kept in ownedTables_) when none are given.
+  void Make(std::span<const Plan> plan, std::span<const std::uint16_t> stopWordTables);
+  std::vector<std::vector<std::uint16_t>> ownedTables_;
 
   GbkRules owned_;                       // the copy of the list, for the first form
   std::vector<GbkRuleView> ownedViews_;  // views of owned_
@@ -386,11 +430,39 @@ consteval std::array<RulePass::Plan, PlannedPasses<kRules>()> PlanOf() {
   return plan;
 }
 
+template <const auto& kRules, const auto& kPlan>
+consteval std::size_t StopWordTablesSize() {
+  std::size_t n = 0;
+  for (const RulePass::Plan& pass : kPlan) {
+    if (pass.kind == RulePass::Step::kStopWords) n += RulePass::StopWordTableSize(pass.count);
+  }
+  return n;
+}
+
+template <const auto& kRules, const auto& kPlan>
+consteval std::array<std::uint16_t, StopWordTablesSize<kRules, kPlan>()> StopWordTablesOf() {
+  std::array<std::uint16_t, StopWordTablesSize<kRules, kPlan>()> tables{};
+  std::size_t at = 0;
+  for (const RulePass::Plan& pass : kPlan) {
+    if (pass.kind != RulePass::Step::kStopWords) continue;
+    RulePass::FillStopWordTables(std::span<const GbkRuleView>(kRules).subspan(pass.at, pass.count),
+                                 tables.data() + at);
+    at += RulePass::StopWordTableSize(pass.count);
+  }
+  return tables;
+}
+
 }  // namespace replace_rules_detail
 
-// kRulePlan<kList> is RulePass::PlanPasses of kGbkRules<kList>, worked out at compile time, so
-// that RulePass(kGbkRules<kList>, kRulePlan<kList>) reads no rule to cut the list into passes.
+// kRulePlan<kList> is RulePass::PlanPasses of kGbkRules<kList>, and kStopWordTables<kList> the
+// tables of its stop-word passes, worked out at compile time: RulePass(kGbkRules<kList>,
+// kRulePlan<kList>, kStopWordTables<kList>) reads no rule to cut the list into passes and
+// fills no stop-word table.
 template <const auto& kList>
 inline constexpr auto kRulePlan = replace_rules_detail::PlanOf<kGbkRules<kList>>();
+
+template <const auto& kList>
+inline constexpr auto kStopWordTables =
+    replace_rules_detail::StopWordTablesOf<kGbkRules<kList>, kRulePlan<kList>>();
 
 }  // namespace sumvelo

@@ -272,7 +272,14 @@ TEST(RulePass, PlannedAtCompileTimeEqualsPlannedAtRunTime) {
   EXPECT_TRUE(atRunTime == expected);
   const auto& planned = kRulePlan<kEveryKindOfPass>;
   EXPECT_TRUE(std::vector<RulePass::Plan>(planned.begin(), planned.end()) == atRunTime);
-  const RulePass pass(rules, planned);
+  // The stop-word pass's table, filled at compile time and at run time.
+  std::vector<std::uint16_t> table(RulePass::StopWordTableSize(2));
+  RulePass::FillStopWordTables(std::span<const GbkRuleView>(rules).subspan(4, 2), table.data());
+  const auto& tables = kStopWordTables<kEveryKindOfPass>;
+  EXPECT_TRUE(std::vector<std::uint16_t>(tables.begin(), tables.end()) == table);
+  EXPECT_EQ(table['o'], 1u << 2);  // " of ": a word of two bytes begins with 'o'
+  EXPECT_EQ(table['a'], 1u << 1);
+  const RulePass pass(rules, planned, tables);
   EXPECT_EQ(pass.PassCount(), 5);
   for (const char* utf8 : {"of a, a of  of a 2014! 20 与此同时，x", "", " a  a   a 2020 ,,!"}) {
     const ByteText text = Gbk(utf8);
