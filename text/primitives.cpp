@@ -34,7 +34,7 @@ inline bool SameAs(const char* at, ByteView what) {
 }
 
 // Up to this many bytes, SearchBytes looks at every place itself rather than calling memchr,
-// whose start costs more than a short text's whole scan.
+// whose start costs more than a short text's whole scan when the anchor byte is rare in it.
 constexpr std::size_t kShortSearch = 512;
 
 // SearchBytes returns the first exact occurrence of `what` (not empty) in the n bytes at `from`,
@@ -47,8 +47,10 @@ const char* SearchBytes(const char* from, std::size_t n, ByteView what, std::siz
   if (m == 1) return static_cast<const char*>(std::memchr(from, what[0], n));
   const char* last = from + (n - m);  // the last place an occurrence can begin
 #if defined(__SSE2__)
-  if (n <= kShortSearch) {
-    // A short text (a sentence): sixteen places at a time, without a call per candidate.
+  if (n <= kShortSearch && static_cast<unsigned char>(what[anchor]) < 0x80) {
+    // A short text (a sentence) and an ASCII anchor, which such a text holds few of: sixteen
+    // places at a time, without a call per candidate. (Bytes of 0x80 or more fill Chinese
+    // text, where memchr, which returns at once, does as well.)
     const __m128i v = _mm_set1_epi8(what[anchor]);
     const char* p = from + anchor;
     const char* const end = last + anchor + 1;  // the anchor byte stands before here
