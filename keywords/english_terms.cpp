@@ -126,7 +126,9 @@ void ExtractEnglishTerms(Workspace& ws) {
     const std::size_t end = NextSeparator(text, spaces, start);
     const std::string_view w = StrippedView(text.substr(start, end - start), changed);
     if (havePending) {
-      if (!pending.empty()) {
+      // A word shorter than a term is never shown, and counting it changes no other word's
+      // count or order: it is not counted at all (the empty word included).
+      if (pending.size() >= static_cast<std::size_t>(kMinTermBytes)) {
         const std::size_t k = words.Add(pending);
         if (k == counts.size()) counts.push_back(0);
         ++counts[k];
@@ -140,7 +142,7 @@ void ExtractEnglishTerms(Workspace& ws) {
     start = end + 1;
   }
   for (std::size_t k = 0; k < words.Size(); ++k) {
-    if (counts[k] >= kMinCount && TextLength(words.Text(k)) >= kMinTermBytes) {
+    if (counts[k] >= kMinCount) {  // every word counted is long enough to be a term
       table.AppendRow(words.Text(k));
       table.SetCell(table.RowCount() - 1, 1, NumberToText(counts[k]));
     }
