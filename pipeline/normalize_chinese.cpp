@@ -44,7 +44,7 @@ std::span<const ReplaceRule> ChineseNormalizationRules() { return kChineseNormal
 void NormalizeChinese(Workspace& ws) {
   // Built on first use and never taken apart: a process ends without freeing its tables.
   static const RulePass& pass =
-      *new RulePass(kGbkRules<kChineseNormalization>, kRulePlan<kChineseNormalization>, kStopWordTables<kChineseNormalization>);
+      *new RulePass(kGbkRules<kChineseNormalization>, kRuleSteps<kChineseNormalization>);
   ws.workingText = pass.Apply(std::move(ws.workingText));
 }
 

@@ -104,7 +104,8 @@ std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
         continue;
       }
       int matched = -1;
-      for (int r : step.byFirstByte[b]) {
+      for (std::size_t k = step.firstByteStart[b]; k < step.firstByteStart[b + 1u]; ++k) {
+        const int r = step.firstByteRules[k];
         const ByteView from = step.rules[static_cast<std::size_t>(r)].first;
         if (n - i >= from.size() && SameRest(t.data() + i, from)) {
           matched = r;
@@ -431,89 +432,6 @@ ByteText ApplyFewRules(ByteText text, std::span<const GbkRuleView> rules) {
   return text;
 }
 
-namespace {
-
-// WindowsStep makes one pass of windows of the rules, each of whole characters with an ASCII
-// byte to look for.
-RulePass::Step WindowsStep(std::span<const GbkRuleView> rules) {
-  RulePass::Step step{};
-  step.kind = RulePass::Step::kWindows;
-  step.rules = rules;
-  for (std::size_t r = 0; r < rules.size(); ++r) {
-    const auto& rule = rules[r];
-    step.windowReach += rule.first.size();
-    if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
-    const std::size_t offset = RareByteOffset(rule.first);
-    const auto byte = static_cast<unsigned char>(rule.first[offset]);
-    auto group = std::find_if(step.anchorGroups.begin(), step.anchorGroups.end(),
-                              [&](const RulePass::Step::AnchorGroup& g) { return g.byte == byte; });
-    if (group == step.anchorGroups.end()) {
-      step.anchorGroups.push_back({byte, {}});
-      group = step.anchorGroups.end() - 1;
-    }
-    group->rules.emplace_back(r, offset);
-  }
-  // A margin of one more from-text, for a change that ends a from-text's length away.
-  std::size_t longest = 0;
-  for (const auto& rule : step.rules) longest = std::max(longest, rule.first.size());
-  step.windowReach += longest;
-  return step;
-}
-
-}  // namespace
-
-namespace {
-
-using Step = RulePass::Step;
-
-// UseStopWordTables points the tables of a pass of stop-word rules at `table`, which
-// RulePass::FillStopWordTables filled for its rules.
-void UseStopWordTables(Step& step, std::span<const std::uint16_t> table) {
-  const std::size_t rules = step.rules.size();
-  step.stopWordLengths = table.subspan(0, 128);
-  step.stopWordGroupStart = table.subspan(128, 129);
-  step.stopWordGroupRules = table.subspan(257, rules + 1);
-  step.stopWordRules = table.subspan(258 + rules, rules);
-}
-
-// MakeTogetherTables fills the tables of a pass of rules that run together.
-void MakeTogetherTables(Step& step) {
-    for (const auto& rule : step.rules) {
-      if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
-    }
-    // Rules anchored on ASCII bytes are found by jumping between their anchors; rules of
-    // bytes of 0x80 or more (Chinese punctuation shares its first bytes) by the byte table,
-    // which only such a pass builds.
-    std::vector<Step::Anchor> anchors;
-    for (const auto& rule : step.rules) {
-      const std::size_t offset = RareByteOffset(rule.first);
-      anchors.push_back({offset, static_cast<unsigned char>(rule.first[offset])});
-      if (anchors.back().byte >= 0x80) break;
-    }
-    if (step.rules.size() <= kMaxAnchoredRules && anchors.size() == step.rules.size() &&
-        anchors.back().byte < 0x80) {
-      step.anchors = std::move(anchors);
-    } else {
-      step.byFirstByte.resize(256);
-      step.opens.assign(256, 0);
-      step.secondBytes.assign(256 * 4, 0);
-      for (std::size_t r = 0; r < step.rules.size(); ++r) {
-        const ByteView from = step.rules[r].first;
-        const auto first = static_cast<unsigned char>(from[0]);
-        step.byFirstByte[first].push_back(static_cast<int>(r));
-        step.opens[first] = 1;
-        if (from.size() == 1) {  // any second byte
-          for (int w = 0; w < 4; ++w) step.secondBytes[first * 4 + w] = ~std::uint64_t{0};
-          continue;
-        }
-        const auto b = static_cast<unsigned char>(from[1]);
-        step.secondBytes[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
-      }
-    }
-}
-
-}  // namespace
-
 RulePass::RulePass(const GbkRules& rules) : owned_(rules) {
   ownedViews_.reserve(owned_.size());
   for (const auto& [from, to] : owned_) ownedViews_.emplace_back(from, to);
@@ -523,48 +441,16 @@ RulePass::RulePass(const GbkRules& rules) : owned_(rules) {
 
 RulePass::RulePass(std::span<const GbkRuleView> rules) : rules_(rules) { Build(); }
 
-RulePass::RulePass(std::span<const GbkRuleView> rules, std::span<const Plan> plan,
-                   std::span<const std::uint16_t> stopWordTables)
-    : rules_(rules) {
-  Make(plan, stopWordTables);
-}
-
 void RulePass::Build() {
-  std::vector<Plan> plan;
-  plan.reserve(8);  // the stages' lists run in 7 or 8 passes
-  PlanPasses(rules_, [&](Step::Kind kind, std::size_t at, std::size_t count) {
-    plan.push_back({kind, at, count});
-  });
-  Make(plan, {});
-}
-
-void RulePass::Make(std::span<const Plan> plan, std::span<const std::uint16_t> stopWordTables) {
-  steps_.reserve(plan.size());
-  std::size_t tablesAt = 0;  // the next stop-word pass's table in stopWordTables
-  for (const Plan& pass : plan) {
-    if (pass.kind == Step::kWindows) {
-      steps_.push_back(WindowsStep(rules_.subspan(pass.at, pass.count)));
-      continue;
-    }
-    Step step{};
-    step.kind = pass.kind;
-    // The passes view runs of the list rather than copy them.
-    step.rules = rules_.subspan(pass.at, pass.count);
-    if (step.kind == Step::kRuns) step.halvings = static_cast<int>(step.rules.size());
-    if (step.kind == Step::kStopWords) {
-      const std::size_t size = StopWordTableSize(step.rules.size());
-      if (stopWordTables.empty()) {
-        std::vector<std::uint16_t>& table = ownedTables_.emplace_back(size);
-        FillStopWordTables(step.rules, table.data());
-        UseStopWordTables(step, table);
-      } else {
-        UseStopWordTables(step, stopWordTables.subspan(tablesAt, size));
-        tablesAt += size;
-      }
-    }
-    if (step.kind == Step::kTogether) MakeTogetherTables(step);
-    steps_.push_back(std::move(step));
+  pools_ = MakePools(rules_);
+  groups_.reserve(pools_.groups.size());
+  for (const GroupRecord& g : pools_.groups) groups_.push_back(GroupOf(g, pools_.groupRules.data()));
+  ownedSteps_.reserve(pools_.steps.size());
+  for (const StepRecord& s : pools_.steps) {
+    ownedSteps_.push_back(StepOf(s, rules_, pools_.u16.data(), pools_.u8.data(), pools_.u64.data(),
+                                 pools_.anchors.data(), groups_.data()));
   }
+  steps_ = ownedSteps_;
 }
 
 ByteText RulePass::Apply(ByteText text) const {

@@ -237,8 +237,10 @@ class RulePass {
     enum Kind { kTogether, kRuns, kStopWords, kWindows, kSingle } kind;
     std::span<const GbkRuleView> rules;  // the rules of this pass, in order: a run of the list
     // kTogether without anchors (below; the tables of a pass with anchors stay empty): the
-    // rules to try at a character start whose first byte is b, in order.
-    std::vector<std::vector<int>> byFirstByte;
+    // rules to try at a character start whose first byte is b, in order, are
+    // firstByteRules[firstByteStart[b]] up to firstByteRules[firstByteStart[b + 1]].
+    std::span<const std::uint16_t> firstByteStart;
+    std::span<const std::uint16_t> firstByteRules;
     // kStopWords: the rules of list g, those whose word begins with the same byte b and has the
     // same number of bytes k (g = StopWordGroup(b, k)), in order, are
     // stopWordRules[stopWordGroupRules[g]] up to stopWordRules[stopWordGroupRules[g + 1]].
@@ -249,10 +251,10 @@ class RulePass {
     // every stop word begins with a byte below 0x80).
     std::span<const std::uint16_t> stopWordGroupStart;
     // kTogether without anchors: 1 when some rule's from-text begins with b.
-    std::vector<unsigned char> opens;
+    std::span<const unsigned char> opens;
     // kTogether without anchors: bit 256 * b + c set when some rule's from-text begins with
     // bytes b, c (or is the one byte b).
-    std::vector<std::uint64_t> secondBytes;
+    std::span<const std::uint64_t> secondBytes;
     bool SecondByteFits(unsigned char b, unsigned char c) const {
       return (secondBytes[b * 4 + c / 64] >> (c % 64)) & 1;
     }
@@ -262,14 +264,14 @@ class RulePass {
       std::size_t offset;
       unsigned char byte;
     };
-    std::vector<Anchor> anchors;
+    std::span<const Anchor> anchors;
     // kWindows: the rules (index, offset of the anchor) whose from-text holds `byte` there, and
     // how far around a from-text the rules can change the text.
     struct AnchorGroup {
       unsigned char byte;
-      std::vector<std::pair<std::size_t, std::size_t>> rules;
+      std::span<const std::pair<std::size_t, std::size_t>> rules;
     };
-    std::vector<AnchorGroup> anchorGroups;
+    std::span<const AnchorGroup> anchorGroups;
     std::size_t windowReach = 0;
     // kStopWords: at b (below 128), bit k set for a word of k bytes that begins with b.
     std::span<const std::uint16_t> stopWordLengths;
@@ -296,12 +298,12 @@ class RulePass {
     friend constexpr bool operator==(const Plan&, const Plan&) = default;
   };
 
-  // This form takes the passes already cut and the stop-word passes' tables already filled:
-  // `plan` must be what PlanPasses makes of `rules`, and `stopWordTables` what
-  // FillStopWordTables makes of the rules of each of its stop-word passes, one after the other
-  // (kRulePlan<kList> and kStopWordTables<kList> for kGbkRules<kList>). All must outlive it.
-  RulePass(std::span<const GbkRuleView> rules, std::span<const Plan> plan,
-           std::span<const std::uint16_t> stopWordTables);
+  // This form takes passes made at compile time: `steps` must be kRuleSteps<kList> for
+  // `rules` kGbkRules<kList>; both outlive any run.
+  RulePass(std::span<const GbkRuleView> rules, std::span<const Step> steps) : rules_(rules), steps_(steps) {}
+
+  // Steps returns the passes, in order (for tests).
+  std::span<const Step> Steps() const { return steps_; }
 
   // StopWordTableSize is the size of the table of a pass of `rules` stop-word rules.
   static constexpr std::size_t StopWordTableSize(std::size_t rules) { return 128 + 129 + 2 * rules + 1; }
@@ -398,71 +400,256 @@ class RulePass {
     flush();
   }
 
+  // The passes of a list and their tables as offsets into one pool per kind of entry, so that
+  // they can be made at compile time and copied into arrays, or at run time into vectors.
+  struct TableRange {
+    std::size_t at = 0, size = 0;
+  };
+  struct StepRecord {
+    Step::Kind kind = Step::kSingle;
+    std::size_t ruleAt = 0, ruleCount = 0;
+    TableRange firstByteStart, firstByteRules, stopWordTable, opens, secondBytes, anchors, anchorGroups;
+    std::size_t windowReach = 0;
+    bool dropsLoneLeadByte = false;
+    int halvings = 0;
+  };
+  struct GroupRecord {
+    unsigned char byte = 0;
+    TableRange rules;
+  };
+  struct Pools {
+    std::vector<StepRecord> steps;
+    std::vector<std::uint16_t> u16;         // firstByteStart, firstByteRules, stop-word tables
+    std::vector<unsigned char> u8;          // opens
+    std::vector<std::uint64_t> u64;         // secondBytes
+    std::vector<Step::Anchor> anchors;
+    std::vector<GroupRecord> groups;
+    std::vector<std::pair<std::size_t, std::size_t>> groupRules;
+  };
+
+  // MakePools cuts `rules` into passes (PlanPasses) and fills the tables of each.
+  static constexpr Pools MakePools(std::span<const GbkRuleView> rules) {
+    Pools pools;
+    auto take = [](auto& pool, std::size_t size) {
+      const TableRange range{pool.size(), size};
+      pool.resize(pool.size() + size);
+      return range;
+    };
+    PlanPasses(rules, [&](Step::Kind kind, std::size_t at, std::size_t count) {
+      StepRecord s;
+      s.kind = kind;
+      s.ruleAt = at;
+      s.ruleCount = count;
+      const std::span<const GbkRuleView> pass = rules.subspan(at, count);
+      if (kind == Step::kRuns) s.halvings = static_cast<int>(count);
+      if (kind == Step::kStopWords) {
+        s.stopWordTable = take(pools.u16, StopWordTableSize(count));
+        FillStopWordTables(pass, pools.u16.data() + s.stopWordTable.at);
+      }
+      if (kind == Step::kTogether) MakeTogetherTables(pass, s, pools, take);
+      if (kind == Step::kWindows) MakeWindowTables(pass, s, pools);
+      pools.steps.push_back(s);
+    });
+    return pools;
+  }
+
+  // StepOf is the pass a record stands for, viewing the rules and the pools at the given
+  // places (groups: the anchor groups of the pools, made by GroupOf).
+  static constexpr Step StepOf(const StepRecord& s, std::span<const GbkRuleView> rules,
+                               const std::uint16_t* u16, const unsigned char* u8,
+                               const std::uint64_t* u64, const Step::Anchor* anchors,
+                               const Step::AnchorGroup* groups) {
+    Step step{};
+    step.kind = s.kind;
+    step.rules = rules.subspan(s.ruleAt, s.ruleCount);
+    step.firstByteStart = {u16 + s.firstByteStart.at, s.firstByteStart.size};
+    step.firstByteRules = {u16 + s.firstByteRules.at, s.firstByteRules.size};
+    if (s.kind == Step::kStopWords) {
+      const std::uint16_t* table = u16 + s.stopWordTable.at;
+      step.stopWordLengths = {table, 128};
+      step.stopWordGroupStart = {table + 128, 129};
+      step.stopWordGroupRules = {table + 257, s.ruleCount + 1};
+      step.stopWordRules = {table + 258 + s.ruleCount, s.ruleCount};
+    }
+    step.opens = {u8 + s.opens.at, s.opens.size};
+    step.secondBytes = {u64 + s.secondBytes.at, s.secondBytes.size};
+    step.anchors = {anchors + s.anchors.at, s.anchors.size};
+    step.anchorGroups = {groups + s.anchorGroups.at, s.anchorGroups.size};
+    step.windowReach = s.windowReach;
+    step.dropsLoneLeadByte = s.dropsLoneLeadByte;
+    step.halvings = s.halvings;
+    return step;
+  }
+
+  // GroupOf is the anchor group a record stands for, its rules viewed in `groupRules`.
+  static constexpr Step::AnchorGroup GroupOf(const GroupRecord& g,
+                                             const std::pair<std::size_t, std::size_t>* groupRules) {
+    return {g.byte, {groupRules + g.rules.at, g.rules.size}};
+  }
+
  private:
-  void Build();                              // makes the passes of rules_
-  // Make makes the passes of a plan of rules_, the stop-word passes with the given tables, or
-  // with tables it fills (kept in ownedTables_) when none are given.
-  void Make(std::span<const Plan> plan, std::span<const std::uint16_t> stopWordTables);
-  std::vector<std::vector<std::uint16_t>> ownedTables_;
+  // MakeTogetherTables fills the tables of a pass of rules that run together. Rules anchored
+  // on ASCII bytes are found by jumping between their anchors; rules of bytes of 0x80 or more
+  // (Chinese punctuation shares its first bytes) by the byte tables, which only such a pass
+  // has.
+  template <typename Take>
+  static constexpr void MakeTogetherTables(std::span<const GbkRuleView> pass, StepRecord& s, Pools& pools,
+                                           Take take) {
+    bool anchored = pass.size() <= kMaxAnchoredRules;
+    for (const auto& rule : pass) {
+      if (rule.first.size() == 1) s.dropsLoneLeadByte = true;
+      if (static_cast<unsigned char>(rule.first[RareByteOffset(rule.first)]) >= 0x80) anchored = false;
+    }
+    if (anchored) {
+      s.anchors = {pools.anchors.size(), pass.size()};
+      for (const auto& rule : pass) {
+        const std::size_t offset = RareByteOffset(rule.first);
+        pools.anchors.push_back({offset, static_cast<unsigned char>(rule.first[offset])});
+      }
+      return;
+    }
+    s.firstByteStart = take(pools.u16, 257);
+    s.firstByteRules = take(pools.u16, pass.size());
+    s.opens = take(pools.u8, 256);
+    s.secondBytes = take(pools.u64, 256 * 4);
+    // The rules by first byte, each byte's in rule order: counted, then placed.
+    std::uint16_t* start = pools.u16.data() + s.firstByteStart.at;
+    std::uint16_t* byFirst = pools.u16.data() + s.firstByteRules.at;
+    unsigned char* opens = pools.u8.data() + s.opens.at;
+    std::uint64_t* second = pools.u64.data() + s.secondBytes.at;
+    for (const auto& rule : pass) ++start[static_cast<unsigned char>(rule.first[0]) + 1u];
+    for (std::size_t b = 1; b <= 256; ++b) start[b] = static_cast<std::uint16_t>(start[b] + start[b - 1]);
+    std::uint16_t placed[256] = {};
+    for (std::size_t r = 0; r < pass.size(); ++r) {
+      const ByteView from = pass[r].first;
+      const auto first = static_cast<unsigned char>(from[0]);
+      byFirst[start[first] + placed[first]++] = static_cast<std::uint16_t>(r);
+      opens[first] = 1;
+      if (from.size() == 1) {  // any second byte
+        for (int w = 0; w < 4; ++w) second[first * 4 + w] = ~std::uint64_t{0};
+        continue;
+      }
+      const auto b = static_cast<unsigned char>(from[1]);
+      second[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
+    }
+  }
+
+  // MakeWindowTables fills the tables of a pass of windows: the rules grouped by their anchor
+  // byte, the groups in the order their bytes first come, and how far around a from-text the
+  // rules can change the text.
+  static constexpr void MakeWindowTables(std::span<const GbkRuleView> pass, StepRecord& s, Pools& pools) {
+    std::size_t longest = 0;
+    for (const auto& rule : pass) {
+      s.windowReach += rule.first.size();
+      longest = std::max(longest, rule.first.size());
+      if (rule.first.size() == 1) s.dropsLoneLeadByte = true;
+    }
+    // A margin of one more from-text, for a change that ends a from-text's length away.
+    s.windowReach += longest;
+    s.anchorGroups.at = pools.groups.size();
+    for (std::size_t r = 0; r < pass.size(); ++r) {
+      const std::size_t offset = RareByteOffset(pass[r].first);
+      const auto byte = static_cast<unsigned char>(pass[r].first[offset]);
+      bool seen = false;
+      for (std::size_t q = 0; q < r && !seen; ++q) {
+        seen = static_cast<unsigned char>(pass[q].first[RareByteOffset(pass[q].first)]) == byte;
+      }
+      if (seen) continue;
+      GroupRecord group{byte, {pools.groupRules.size(), 0}};
+      for (std::size_t q = r; q < pass.size(); ++q) {
+        const std::size_t o = RareByteOffset(pass[q].first);
+        if (static_cast<unsigned char>(pass[q].first[o]) != byte) continue;
+        pools.groupRules.emplace_back(q, o);
+        ++group.rules.size;
+      }
+      pools.groups.push_back(group);
+    }
+    s.anchorGroups.size = pools.groups.size() - s.anchorGroups.at;
+  }
+
+  void Build();  // makes the passes of rules_ at run time, into the members below
 
   GbkRules owned_;                       // the copy of the list, for the first form
   std::vector<GbkRuleView> ownedViews_;  // views of owned_
   std::span<const GbkRuleView> rules_;   // the list
-  std::vector<Step> steps_;
+  Pools pools_;                          // the tables of passes made at run time
+  std::vector<Step::AnchorGroup> groups_;
+  std::vector<Step> ownedSteps_;
+  std::span<const Step> steps_;          // the passes: ownedSteps_, or made at compile time
 };
 
 namespace replace_rules_detail {
 
-template <const auto& kRules>
-consteval std::size_t PlannedPasses() {
-  std::size_t n = 0;
-  RulePass::PlanPasses(kRules, [&](RulePass::Step::Kind, std::size_t, std::size_t) { ++n; });
-  return n;
-}
+struct PoolSizes {
+  std::size_t steps, u16, u8, u64, anchors, groups, groupRules;
+};
 
 template <const auto& kRules>
-consteval std::array<RulePass::Plan, PlannedPasses<kRules>()> PlanOf() {
-  std::array<RulePass::Plan, PlannedPasses<kRules>()> plan{};
-  std::size_t k = 0;
-  RulePass::PlanPasses(kRules, [&](RulePass::Step::Kind kind, std::size_t at, std::size_t count) {
-    plan[k++] = {kind, at, count};
-  });
-  return plan;
+consteval PoolSizes SizesOf() {
+  const RulePass::Pools p = RulePass::MakePools(kRules);
+  return {p.steps.size(), p.u16.size(), p.u8.size(), p.u64.size(), p.anchors.size(), p.groups.size(), p.groupRules.size()};
 }
 
-template <const auto& kRules, const auto& kPlan>
-consteval std::size_t StopWordTablesSize() {
-  std::size_t n = 0;
-  for (const RulePass::Plan& pass : kPlan) {
-    if (pass.kind == RulePass::Step::kStopWords) n += RulePass::StopWordTableSize(pass.count);
-  }
-  return n;
+template <const auto& kRules>
+struct StaticPools {
+  static constexpr PoolSizes kSizes = SizesOf<kRules>();
+  std::array<RulePass::StepRecord, kSizes.steps> steps{};
+  std::array<std::uint16_t, kSizes.u16> u16{};
+  std::array<unsigned char, kSizes.u8> u8{};
+  std::array<std::uint64_t, kSizes.u64> u64{};
+  std::array<RulePass::Step::Anchor, kSizes.anchors> anchors{};
+  std::array<RulePass::GroupRecord, kSizes.groups> groups{};
+  std::array<std::pair<std::size_t, std::size_t>, kSizes.groupRules> groupRules{};
+};
+
+template <const auto& kRules>
+consteval StaticPools<kRules> PoolsOf() {
+  const RulePass::Pools p = RulePass::MakePools(kRules);
+  StaticPools<kRules> out;
+  std::copy(p.steps.begin(), p.steps.end(), out.steps.begin());
+  std::copy(p.u16.begin(), p.u16.end(), out.u16.begin());
+  std::copy(p.u8.begin(), p.u8.end(), out.u8.begin());
+  std::copy(p.u64.begin(), p.u64.end(), out.u64.begin());
+  std::copy(p.anchors.begin(), p.anchors.end(), out.anchors.begin());
+  std::copy(p.groups.begin(), p.groups.end(), out.groups.begin());
+  std::copy(p.groupRules.begin(), p.groupRules.end(), out.groupRules.begin());
+  return out;
 }
 
-template <const auto& kRules, const auto& kPlan>
-consteval std::array<std::uint16_t, StopWordTablesSize<kRules, kPlan>()> StopWordTablesOf() {
-  std::array<std::uint16_t, StopWordTablesSize<kRules, kPlan>()> tables{};
-  std::size_t at = 0;
-  for (const RulePass::Plan& pass : kPlan) {
-    if (pass.kind != RulePass::Step::kStopWords) continue;
-    RulePass::FillStopWordTables(std::span<const GbkRuleView>(kRules).subspan(pass.at, pass.count),
-                                 tables.data() + at);
-    at += RulePass::StopWordTableSize(pass.count);
+template <const auto& kRules>
+inline constexpr StaticPools<kRules> kPools = PoolsOf<kRules>();
+
+template <const auto& kRules>
+consteval std::array<RulePass::Step::AnchorGroup, kPools<kRules>.groups.size()> GroupsOf() {
+  std::array<RulePass::Step::AnchorGroup, kPools<kRules>.groups.size()> out{};
+  for (std::size_t g = 0; g < out.size(); ++g) {
+    out[g] = RulePass::GroupOf(kPools<kRules>.groups[g], kPools<kRules>.groupRules.data());
   }
-  return tables;
+  return out;
 }
+
+template <const auto& kRules>
+inline constexpr auto kGroups = GroupsOf<kRules>();
+
+template <const auto& kRules>
+consteval std::array<RulePass::Step, kPools<kRules>.steps.size()> StepsOf() {
+  std::array<RulePass::Step, kPools<kRules>.steps.size()> out{};
+  const auto& pools = kPools<kRules>;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    out[k] = RulePass::StepOf(pools.steps[k], kRules, pools.u16.data(), pools.u8.data(), pools.u64.data(),
+                              pools.anchors.data(), kGroups<kRules>.data());
+  }
+  return out;
+}
+
+template <const auto& kRules>
+inline constexpr auto kSteps = StepsOf<kRules>();
 
 }  // namespace replace_rules_detail
 
-// kRulePlan<kList> is RulePass::PlanPasses of kGbkRules<kList>, and kStopWordTables<kList> the
-// tables of its stop-word passes, worked out at compile time: RulePass(kGbkRules<kList>,
-// kRulePlan<kList>, kStopWordTables<kList>) reads no rule to cut the list into passes and
-// fills no stop-word table.
+// kRuleSteps<kList> are the passes of kGbkRules<kList> with all their tables, made at compile
+// time: RulePass(kGbkRules<kList>, kRuleSteps<kList>) reads no rule and fills no table.
 template <const auto& kList>
-inline constexpr auto kRulePlan = replace_rules_detail::PlanOf<kGbkRules<kList>>();
-
-template <const auto& kList>
-inline constexpr auto kStopWordTables =
-    replace_rules_detail::StopWordTablesOf<kGbkRules<kList>, kRulePlan<kList>>();
+inline constexpr std::span<const RulePass::Step> kRuleSteps = replace_rules_detail::kSteps<kGbkRules<kList>>;
 
 }  // namespace sumvelo

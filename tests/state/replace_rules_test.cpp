@@ -270,17 +270,34 @@ TEST(RulePass, PlannedAtCompileTimeEqualsPlannedAtRunTime) {
       {Step::kWindows, 6, 2},  {Step::kSingle, 8, 1},
   };
   EXPECT_TRUE(atRunTime == expected);
-  const auto& planned = kRulePlan<kEveryKindOfPass>;
-  EXPECT_TRUE(std::vector<RulePass::Plan>(planned.begin(), planned.end()) == atRunTime);
-  // The stop-word pass's table, filled at compile time and at run time.
-  std::vector<std::uint16_t> table(RulePass::StopWordTableSize(2));
-  RulePass::FillStopWordTables(std::span<const GbkRuleView>(rules).subspan(4, 2), table.data());
-  const auto& tables = kStopWordTables<kEveryKindOfPass>;
-  EXPECT_TRUE(std::vector<std::uint16_t>(tables.begin(), tables.end()) == table);
-  EXPECT_EQ(table['o'], 1u << 2);  // " of ": a word of two bytes begins with 'o'
-  EXPECT_EQ(table['a'], 1u << 1);
-  const RulePass pass(rules, planned, tables);
-  EXPECT_EQ(pass.PassCount(), 5);
+  // The passes made at compile time, and at run time: the same rules, kinds and tables.
+  const RulePass atCompileTime(rules, kRuleSteps<kEveryKindOfPass>);
+  const RulePass built(rules);
+  ASSERT_EQ(atCompileTime.PassCount(), 5);
+  ASSERT_EQ(built.PassCount(), 5);
+  auto same = [](auto a, auto b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); };
+  for (int k = 0; k < 5; ++k) {
+    const Step& a = atCompileTime.Steps()[k];
+    const Step& b = built.Steps()[k];
+    EXPECT_EQ(a.kind, expected[k].kind) << "pass " << k;
+    EXPECT_EQ(a.rules.data(), rules.data() + expected[k].at) << "pass " << k;
+    EXPECT_EQ(a.rules.size(), expected[k].count) << "pass " << k;
+    EXPECT_EQ(b.kind, a.kind) << "pass " << k;
+    EXPECT_TRUE(same(a.stopWordLengths, b.stopWordLengths) && same(a.stopWordGroupStart, b.stopWordGroupStart) &&
+                same(a.stopWordGroupRules, b.stopWordGroupRules) && same(a.stopWordRules, b.stopWordRules))
+        << "pass " << k;
+    EXPECT_EQ(a.anchors.size(), b.anchors.size()) << "pass " << k;
+    EXPECT_EQ(a.anchorGroups.size(), b.anchorGroups.size()) << "pass " << k;
+    EXPECT_EQ(a.windowReach, b.windowReach) << "pass " << k;
+  }
+  const Step& stopWords = atCompileTime.Steps()[2];
+  EXPECT_EQ(stopWords.stopWordLengths['o'], 1u << 2);  // " of ": a word of two bytes begins with 'o'
+  EXPECT_EQ(stopWords.stopWordLengths['a'], 1u << 1);
+  const Step& windows = atCompileTime.Steps()[3];  // "2014" and "20", looked for by '4' and '0'
+  ASSERT_EQ(windows.anchorGroups.size(), 2u);
+  EXPECT_EQ(windows.anchorGroups[0].byte, '4');
+  EXPECT_EQ(windows.windowReach, 4u + 2u + 4u);
+  const RulePass& pass = atCompileTime;
   for (const char* utf8 : {"of a, a of  of a 2014! 20 与此同时，x", "", " a  a   a 2020 ,,!"}) {
     const ByteText text = Gbk(utf8);
     EXPECT_EQ(Hex(pass.Apply(text)), Hex(ApplyRules(text, std::span<const GbkRuleView>(rules)))) << utf8;
