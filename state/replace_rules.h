@@ -106,7 +106,7 @@ template <const auto& kList>
 inline constexpr auto kGbkRules = replace_rules_detail::ViewsOf(kPackedGbkRules<kList>);
 
 // How a rule list is cut into passes depends on its rules alone, so it can be worked out once,
-// at compile time for a fixed list (kRulePlan below): these tests read the rules.
+// at compile time for a fixed list (kRuleSteps below): these tests read the rules.
 namespace replace_rules_detail {
 
 // WholeCharacters is true when `text` splits into whole characters, that is, when it does not
