@@ -108,8 +108,8 @@ void ExtractEnglishTerms(Workspace& ws) {
   table.DeleteAllRows();
   // The words are views of the working text, cut where SplitText cuts it; a stripped word is a
   // shorter view, except for "ies" -> "y", whose words are kept apart. A word's count is its
-  // number of occurrences before the last position of the list, so each word is counted when
-  // the next one is found; words are judged in the order of their first occurrence there.
+  // number of occurrences before the last position of the list, so the last word is not
+  // counted; words are judged in the order of their first occurrence there.
   const ByteView text = ws.workingText;
   std::forward_list<std::string> changed;  // allocates nothing until a word needs it
   // The words in the order of their first occurrence. A short text may hold nearly as many
@@ -118,27 +118,21 @@ void ExtractEnglishTerms(Workspace& ws) {
   ViewIndex words(expected);
   std::vector<int> counts;
   counts.reserve(std::min(expected, ViewIndex::kReservedTexts));
-  std::string_view pending;  // the word before the current one
-  std::size_t position = 0;  // pending's 0-based position in the list
-  bool havePending = false;
+  std::size_t position = 0;  // the word's 0-based position in the list
   ByteScan spaces(text, ' ');
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = NextSeparator(text, spaces, start);
+    if (end + 1 >= text.size()) break;  // the last word of the list (none follows) is not counted
+    // A word shorter than a term is never shown, and counting it changes no other word's count
+    // or order: it is not counted at all (the empty word included).
     const std::string_view w = StrippedView(text.substr(start, end - start), changed);
-    if (havePending) {
-      // A word shorter than a term is never shown, and counting it changes no other word's
-      // count or order: it is not counted at all (the empty word included).
-      if (pending.size() >= static_cast<std::size_t>(kMinTermBytes)) {
-        const std::size_t k = words.Add(pending);
-        if (k == counts.size()) counts.push_back(0);
-        ++counts[k];
-      }
-      if ((position & 0x3FFF) == 0) ws.YieldToWindow();  // a look at the clock every 16,384 words
-      ++position;
+    if (w.size() >= static_cast<std::size_t>(kMinTermBytes)) {
+      const std::size_t k = words.Add(w);
+      if (k == counts.size()) counts.push_back(0);
+      ++counts[k];
     }
-    pending = w;
-    havePending = true;
-    if (end >= text.size()) break;
+    if ((position & 0x3FFF) == 0) ws.YieldToWindow();  // a look at the clock every 16,384 words
+    ++position;
     start = end + 1;
   }
   for (std::size_t k = 0; k < words.Size(); ++k) {

@@ -70,6 +70,7 @@ TEST(ExtractEnglishTerms, Cases) {
   const Case cases[] = {
       {"three markets before a last word", "market rose market fell market index", {"market:3"}},
       {"the last word is never counted", "market rose market fell market", {}},
+      {"nor when a space ends the text", "market rose market fell market ", {}},
       {"twice is not enough", "market rose market index", {}},
       {"two-byte words never", "EU EU EU EU EU EU x", {}},
       {"three bytes is enough", "oil oil oil x", {"oil:3"}},
