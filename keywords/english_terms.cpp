@@ -1,6 +1,9 @@
 #include "keywords/english_terms.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <forward_list>
 #include <string>
@@ -48,15 +51,40 @@ std::size_t NextSeparator(ByteView text, ByteScan& spaces, std::size_t from) {
   return text.size();
 }
 
-// EndsWith compares the last bytes of `word` with `suffix`, from the end: most words differ in
-// their last byte already.
-inline bool EndsWith(std::string_view word, std::string_view suffix) {
-  if (word.size() < suffix.size()) return false;
-  const char* w = word.data() + word.size() - suffix.size();
-  for (std::size_t k = suffix.size(); k > 0; --k) {
-    if (w[k - 1] != suffix[k - 1]) return false;
+// A suffix of up to four bytes as the last four bytes of a word read as one number (the last
+// byte highest), with the mask of the bytes it covers: the word ends in the suffix exactly
+// where its last four bytes, masked, equal it.
+struct SuffixBits {
+  std::uint32_t value = 0, mask = 0;
+};
+
+constexpr std::array<SuffixBits, std::size(kSuffixRules)> kSuffixBits = [] {
+  std::array<SuffixBits, std::size(kSuffixRules)> bits{};
+  for (std::size_t r = 0; r < bits.size(); ++r) {
+    const std::string_view suffix = kSuffixRules[r].suffix;
+    if (suffix.empty() || suffix.size() > 4) throw "a suffix of one to four bytes";
+    for (std::size_t k = 0; k < suffix.size(); ++k) {
+      const std::size_t shift = 8 * (4 - suffix.size() + k);
+      bits[r].value |= std::uint32_t{static_cast<unsigned char>(suffix[k])} << shift;
+      bits[r].mask |= std::uint32_t{0xFF} << shift;
+    }
   }
-  return true;
+  return bits;
+}();
+
+// LastFour returns the last four bytes of `word` read as one number, the last byte highest; a
+// shorter word's missing bytes read as zero, which no suffix holds.
+inline std::uint32_t LastFour(std::string_view word) {
+  std::uint32_t x = 0;
+  if (word.size() >= 4) {
+    std::memcpy(&x, word.data() + word.size() - 4, 4);
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
+    return x;
+  }
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    x |= std::uint32_t{static_cast<unsigned char>(word[k])} << (8 * (4 - word.size() + k));
+  }
+  return x;
 }
 
 // StrippedView is StripSuffix of `word` as a view: of `word` itself, or of a text kept in
@@ -66,9 +94,11 @@ std::string_view StrippedView(std::string_view word, std::forward_list<std::stri
   const char last = word.back();
   if (last != 's' && last != 'y' && last != 'g') return word;  // no suffix ends otherwise
   const auto* p = reinterpret_cast<const unsigned char*>(word.data());
-  for (const SuffixRule& rule : kSuffixRules) {
+  const std::uint32_t lastFour = LastFour(word);
+  for (std::size_t r = 0; r < std::size(kSuffixRules); ++r) {
+    const SuffixRule& rule = kSuffixRules[r];
     const std::size_t m = rule.suffix.size();
-    if (rule.suffix.back() != last || !EndsWith(word, rule.suffix)) continue;
+    if ((lastFour & kSuffixBits[r].mask) != kSuffixBits[r].value) continue;  // not its suffix
     // The suffix counts only when it begins on a character start of the word.
     const std::size_t at = word.size() - m;
     std::size_t q = at;

@@ -131,12 +131,13 @@ TEST(ExtractEnglishTerms, WritesTheKeywordLine) {
 // Both functions on generated term texts from a few words (suffix forms, case variants, empty
 // words from doubled spaces) give the same table and line.
 TEST(ExtractEnglishTerms, AgreesWithTheLiteralVersionOnGeneratedTexts) {
-  // With two-byte characters whose second byte is a space or a suffix letter, and a lone first
-  // byte that takes the space after it into its character.
+  // With two-byte characters whose second byte is a space or a suffix letter, a lone first
+  // byte that takes the space after it into its character, and words of three or four bytes
+  // that a suffix leaves too short or takes whole.
   const std::vector<std::string> words = {"market", "markets", "Market", "EU", "lies", "ly",
                                           "companies", "company", "", "ness", "s", "oil",
                                           "\x81s", "\x81\x81s", "x\x81ly", "\x81ies", "\xB5",
-                                          "\xB5\xC4ness", "\x81 s"};
+                                          "\xB5\xC4ness", "\x81 s", "gas", "fly", "sing", "ies"};
   std::mt19937 rng(11);
   for (int round = 0; round < 500; ++round) {
     std::string text;
