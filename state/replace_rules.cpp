@@ -425,8 +425,11 @@ ByteText ApplyRules(ByteText text, std::span<const GbkRuleView> rules) {
 ByteText ApplyFewRules(ByteText text, std::span<const GbkRuleView> rules) {
   for (const auto& [from, to] : rules) {
     // ReplaceText of a from-text that stands nowhere on a character start copies the text; only
-    // one of one byte can still change it (it drops a lone first byte at the end).
-    if (from.size() >= 2 && FindText(text, from, false) == -1) continue;
+    // one of one byte can still change it (it drops a lone first byte at the end). A from-text
+    // whose bytes stand nowhere at all is passed over by the quicker search.
+    if (from.size() >= 2 && (ByteView(text).find(from) == ByteView::npos || FindText(text, from, false) == -1)) {
+      continue;
+    }
     text = ReplaceText(text, from, to);
   }
   return text;
