@@ -427,74 +427,21 @@ class RulePass {
     std::vector<std::pair<std::size_t, std::size_t>> groupRules;
   };
 
-  // MakePools cuts `rules` into passes (PlanPasses) and fills the tables of each.
-  static constexpr Pools MakePools(std::span<const GbkRuleView> rules) {
-    Pools pools;
-    auto take = [](auto& pool, std::size_t size) {
-      const TableRange range{pool.size(), size};
-      pool.resize(pool.size() + size);
-      return range;
-    };
-    PlanPasses(rules, [&](Step::Kind kind, std::size_t at, std::size_t count) {
-      StepRecord s;
-      s.kind = kind;
-      s.ruleAt = at;
-      s.ruleCount = count;
-      const std::span<const GbkRuleView> pass = rules.subspan(at, count);
-      if (kind == Step::kRuns) s.halvings = static_cast<int>(count);
-      if (kind == Step::kStopWords) {
-        s.stopWordTable = take(pools.u16, StopWordTableSize(count));
-        FillStopWordTables(pass, pools.u16.data() + s.stopWordTable.at);
-      }
-      if (kind == Step::kTogether) MakeTogetherTables(pass, s, pools, take);
-      if (kind == Step::kWindows) MakeWindowTables(pass, s, pools);
-      pools.steps.push_back(s);
-    });
-    return pools;
-  }
-
-  // StepOf is the pass a record stands for, viewing the rules and the pools at the given
-  // places (groups: the anchor groups of the pools, made by GroupOf).
-  static constexpr Step StepOf(const StepRecord& s, std::span<const GbkRuleView> rules,
-                               const std::uint16_t* u16, const unsigned char* u8,
-                               const std::uint64_t* u64, const Step::Anchor* anchors,
-                               const Step::AnchorGroup* groups) {
-    Step step{};
-    step.kind = s.kind;
-    step.rules = rules.subspan(s.ruleAt, s.ruleCount);
-    step.firstByteStart = {u16 + s.firstByteStart.at, s.firstByteStart.size};
-    step.firstByteRules = {u16 + s.firstByteRules.at, s.firstByteRules.size};
-    if (s.kind == Step::kStopWords) {
-      const std::uint16_t* table = u16 + s.stopWordTable.at;
-      step.stopWordLengths = {table, 128};
-      step.stopWordGroupStart = {table + 128, 129};
-      step.stopWordGroupRules = {table + 257, s.ruleCount + 1};
-      step.stopWordRules = {table + 258 + s.ruleCount, s.ruleCount};
-    }
-    step.opens = {u8 + s.opens.at, s.opens.size};
-    step.secondBytes = {u64 + s.secondBytes.at, s.secondBytes.size};
-    step.anchors = {anchors + s.anchors.at, s.anchors.size};
-    step.anchorGroups = {groups + s.anchorGroups.at, s.anchorGroups.size};
-    step.windowReach = s.windowReach;
-    step.dropsLoneLeadByte = s.dropsLoneLeadByte;
-    step.halvings = s.halvings;
-    return step;
-  }
-
-  // GroupOf is the anchor group a record stands for, its rules viewed in `groupRules`.
-  static constexpr Step::AnchorGroup GroupOf(const GroupRecord& g,
-                                             const std::pair<std::size_t, std::size_t>* groupRules) {
-    return {g.byte, {groupRules + g.rules.at, g.rules.size}};
-  }
-
  private:
+  // Take adds `size` entries (zero) to `pool` and returns where they stand.
+  template <typename T>
+  static constexpr TableRange Take(std::vector<T>& pool, std::size_t size) {
+    const TableRange range{pool.size(), size};
+    // One by one rather than by resize, which some compilers' constant evaluation rejects.
+    for (std::size_t k = 0; k < size; ++k) pool.push_back(T{});
+    return range;
+  }
+
   // MakeTogetherTables fills the tables of a pass of rules that run together. Rules anchored
   // on ASCII bytes are found by jumping between their anchors; rules of bytes of 0x80 or more
   // (Chinese punctuation shares its first bytes) by the byte tables, which only such a pass
   // has.
-  template <typename Take>
-  static constexpr void MakeTogetherTables(std::span<const GbkRuleView> pass, StepRecord& s, Pools& pools,
-                                           Take take) {
+  static constexpr void MakeTogetherTables(std::span<const GbkRuleView> pass, StepRecord& s, Pools& pools) {
     bool anchored = pass.size() <= kMaxAnchoredRules;
     for (const auto& rule : pass) {
       if (rule.first.size() == 1) s.dropsLoneLeadByte = true;
@@ -508,10 +455,10 @@ class RulePass {
       }
       return;
     }
-    s.firstByteStart = take(pools.u16, 257);
-    s.firstByteRules = take(pools.u16, pass.size());
-    s.opens = take(pools.u8, 256);
-    s.secondBytes = take(pools.u64, 256 * 4);
+    s.firstByteStart = Take(pools.u16, 257);
+    s.firstByteRules = Take(pools.u16, pass.size());
+    s.opens = Take(pools.u8, 256);
+    s.secondBytes = Take(pools.u64, 256 * 4);
     // The rules by first byte, each byte's in rule order: counted, then placed.
     std::uint16_t* start = pools.u16.data() + s.firstByteStart.at;
     std::uint16_t* byFirst = pools.u16.data() + s.firstByteRules.at;
@@ -567,6 +514,63 @@ class RulePass {
     s.anchorGroups.size = pools.groups.size() - s.anchorGroups.at;
   }
 
+ public:
+  // MakePools cuts `rules` into passes (PlanPasses) and fills the tables of each.
+  static constexpr Pools MakePools(std::span<const GbkRuleView> rules) {
+    Pools pools;
+    PlanPasses(rules, [&](Step::Kind kind, std::size_t at, std::size_t count) {
+      StepRecord s;
+      s.kind = kind;
+      s.ruleAt = at;
+      s.ruleCount = count;
+      const std::span<const GbkRuleView> pass = rules.subspan(at, count);
+      if (kind == Step::kRuns) s.halvings = static_cast<int>(count);
+      if (kind == Step::kStopWords) {
+        s.stopWordTable = Take(pools.u16, StopWordTableSize(count));
+        FillStopWordTables(pass, pools.u16.data() + s.stopWordTable.at);
+      }
+      if (kind == Step::kTogether) MakeTogetherTables(pass, s, pools);
+      if (kind == Step::kWindows) MakeWindowTables(pass, s, pools);
+      pools.steps.push_back(s);
+    });
+    return pools;
+  }
+
+  // StepOf is the pass a record stands for, viewing the rules and the pools at the given
+  // places (groups: the anchor groups of the pools, made by GroupOf).
+  static constexpr Step StepOf(const StepRecord& s, std::span<const GbkRuleView> rules,
+                               const std::uint16_t* u16, const unsigned char* u8,
+                               const std::uint64_t* u64, const Step::Anchor* anchors,
+                               const Step::AnchorGroup* groups) {
+    Step step{};
+    step.kind = s.kind;
+    step.rules = rules.subspan(s.ruleAt, s.ruleCount);
+    step.firstByteStart = {u16 + s.firstByteStart.at, s.firstByteStart.size};
+    step.firstByteRules = {u16 + s.firstByteRules.at, s.firstByteRules.size};
+    if (s.kind == Step::kStopWords) {
+      const std::uint16_t* table = u16 + s.stopWordTable.at;
+      step.stopWordLengths = {table, 128};
+      step.stopWordGroupStart = {table + 128, 129};
+      step.stopWordGroupRules = {table + 257, s.ruleCount + 1};
+      step.stopWordRules = {table + 258 + s.ruleCount, s.ruleCount};
+    }
+    step.opens = {u8 + s.opens.at, s.opens.size};
+    step.secondBytes = {u64 + s.secondBytes.at, s.secondBytes.size};
+    step.anchors = {anchors + s.anchors.at, s.anchors.size};
+    step.anchorGroups = {groups + s.anchorGroups.at, s.anchorGroups.size};
+    step.windowReach = s.windowReach;
+    step.dropsLoneLeadByte = s.dropsLoneLeadByte;
+    step.halvings = s.halvings;
+    return step;
+  }
+
+  // GroupOf is the anchor group a record stands for, its rules viewed in `groupRules`.
+  static constexpr Step::AnchorGroup GroupOf(const GroupRecord& g,
+                                             const std::pair<std::size_t, std::size_t>* groupRules) {
+    return {g.byte, {groupRules + g.rules.at, g.rules.size}};
+  }
+
+ private:
   void Build();  // makes the passes of rules_ at run time, into the members below
 
   GbkRules owned_;                       // the copy of the list, for the first form
