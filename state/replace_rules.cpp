@@ -94,12 +94,15 @@ std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
   } else {
     // Rules of bytes of 0x80 or more: skip to the next byte some rule begins with, and try the
     // rules there when the two bytes fit one and it starts a character.
-    const unsigned char* opens = step.opens.data();
+    const std::uint16_t* opens = step.opens.data();
+    const std::uint64_t* second = step.secondBytes.data();
     while (true) {
-      while (i < n && opens[p[i]] == 0) ++i;
+      std::size_t open = 0;  // opens[p[i]]: where the row of p[i] begins in `second`, plus one
+      while (i < n && (open = opens[p[i]]) == 0) ++i;
       if (i >= n) break;
       const unsigned char b = p[i];
-      if ((i + 1 < n && !step.SecondByteFits(b, p[i + 1])) || !starts.Is(i)) {
+      const auto fits = [&](unsigned char c) { return (second[open - 1 + c / 64u] >> (c % 64)) & 1; };
+      if ((i + 1 < n && !fits(p[i + 1])) || !starts.Is(i)) {
         ++i;
         continue;
       }
@@ -450,7 +453,7 @@ void RulePass::Build() {
   for (const GroupRecord& g : pools_.groups) groups_.push_back(GroupOf(g, pools_.groupRules.data()));
   ownedSteps_.reserve(pools_.steps.size());
   for (const StepRecord& s : pools_.steps) {
-    ownedSteps_.push_back(StepOf(s, rules_, pools_.u16.data(), pools_.u8.data(), pools_.u64.data(),
+    ownedSteps_.push_back(StepOf(s, rules_, pools_.u16.data(), pools_.u64.data(),
                                  pools_.anchors.data(), groups_.data()));
   }
   steps_ = ownedSteps_;

@@ -250,14 +250,13 @@ class RulePass {
     // kStopWords: the number of lists for words that begin with a byte below b (b up to 128;
     // every stop word begins with a byte below 0x80).
     std::span<const std::uint16_t> stopWordGroupStart;
-    // kTogether without anchors: 1 when some rule's from-text begins with b.
-    std::span<const unsigned char> opens;
-    // kTogether without anchors: bit 256 * b + c set when some rule's from-text begins with
-    // bytes b, c (or is the one byte b).
+    // kTogether without anchors: 0 when no rule's from-text begins with b, else 1 + where the
+    // row of b begins in secondBytes (rows of four words, in the order the first bytes come in
+    // the rules).
+    std::span<const std::uint16_t> opens;
+    // kTogether without anchors: in the row of b, bit c set when some rule's from-text begins
+    // with bytes b, c (or is the one byte b).
     std::span<const std::uint64_t> secondBytes;
-    bool SecondByteFits(unsigned char b, unsigned char c) const {
-      return (secondBytes[b * 4 + c / 64] >> (c % 64)) & 1;
-    }
     // kTogether, when every rule has an ASCII byte to look for (else empty): rule r can match
     // at i only where byte anchors[r].byte stands at i + anchors[r].offset.
     struct Anchor {
@@ -419,8 +418,7 @@ class RulePass {
   };
   struct Pools {
     std::vector<StepRecord> steps;
-    std::vector<std::uint16_t> u16;         // firstByteStart, firstByteRules, stop-word tables
-    std::vector<unsigned char> u8;          // opens
+    std::vector<std::uint16_t> u16;         // firstByteStart, firstByteRules, opens, stop-word tables
     std::vector<std::uint64_t> u64;         // secondBytes
     std::vector<Step::Anchor> anchors;
     std::vector<GroupRecord> groups;
@@ -457,13 +455,25 @@ class RulePass {
     }
     s.firstByteStart = Take(pools.u16, 257);
     s.firstByteRules = Take(pools.u16, pass.size());
-    s.opens = Take(pools.u8, 256);
-    s.secondBytes = Take(pools.u64, 256 * 4);
+    s.opens = Take(pools.u16, 256);
+    // One row of second bytes for each first byte the rules have.
+    std::size_t rows = 0;
+    for (std::size_t r = 0; r < pass.size(); ++r) {
+      bool seen = false;
+      for (std::size_t q = 0; q < r && !seen; ++q) seen = pass[q].first[0] == pass[r].first[0];
+      if (!seen) ++rows;
+    }
+    s.secondBytes = Take(pools.u64, rows * 4);
     // The rules by first byte, each byte's in rule order: counted, then placed.
     std::uint16_t* start = pools.u16.data() + s.firstByteStart.at;
     std::uint16_t* byFirst = pools.u16.data() + s.firstByteRules.at;
-    unsigned char* opens = pools.u8.data() + s.opens.at;
+    std::uint16_t* opens = pools.u16.data() + s.opens.at;
     std::uint64_t* second = pools.u64.data() + s.secondBytes.at;
+    rows = 0;
+    for (const auto& rule : pass) {
+      const auto first = static_cast<unsigned char>(rule.first[0]);
+      if (opens[first] == 0) opens[first] = static_cast<std::uint16_t>(4 * rows++ + 1);
+    }
     for (const auto& rule : pass) ++start[static_cast<unsigned char>(rule.first[0]) + 1u];
     for (std::size_t b = 1; b <= 256; ++b) start[b] = static_cast<std::uint16_t>(start[b] + start[b - 1]);
     std::uint16_t placed[256] = {};
@@ -471,13 +481,13 @@ class RulePass {
       const ByteView from = pass[r].first;
       const auto first = static_cast<unsigned char>(from[0]);
       byFirst[start[first] + placed[first]++] = static_cast<std::uint16_t>(r);
-      opens[first] = 1;
+      std::uint64_t* row = second + (opens[first] - 1u);
       if (from.size() == 1) {  // any second byte
-        for (int w = 0; w < 4; ++w) second[first * 4 + w] = ~std::uint64_t{0};
+        for (int w = 0; w < 4; ++w) row[w] = ~std::uint64_t{0};
         continue;
       }
       const auto b = static_cast<unsigned char>(from[1]);
-      second[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
+      row[b / 64] |= std::uint64_t{1} << (b % 64);
     }
   }
 
@@ -539,8 +549,7 @@ class RulePass {
   // StepOf is the pass a record stands for, viewing the rules and the pools at the given
   // places (groups: the anchor groups of the pools, made by GroupOf).
   static constexpr Step StepOf(const StepRecord& s, std::span<const GbkRuleView> rules,
-                               const std::uint16_t* u16, const unsigned char* u8,
-                               const std::uint64_t* u64, const Step::Anchor* anchors,
+                               const std::uint16_t* u16, const std::uint64_t* u64, const Step::Anchor* anchors,
                                const Step::AnchorGroup* groups) {
     Step step{};
     step.kind = s.kind;
@@ -554,7 +563,7 @@ class RulePass {
       step.stopWordGroupRules = {table + 257, s.ruleCount + 1};
       step.stopWordRules = {table + 258 + s.ruleCount, s.ruleCount};
     }
-    step.opens = {u8 + s.opens.at, s.opens.size};
+    step.opens = {u16 + s.opens.at, s.opens.size};
     step.secondBytes = {u64 + s.secondBytes.at, s.secondBytes.size};
     step.anchors = {anchors + s.anchors.at, s.anchors.size};
     step.anchorGroups = {groups + s.anchorGroups.at, s.anchorGroups.size};
@@ -585,13 +594,13 @@ class RulePass {
 namespace replace_rules_detail {
 
 struct PoolSizes {
-  std::size_t steps, u16, u8, u64, anchors, groups, groupRules;
+  std::size_t steps, u16, u64, anchors, groups, groupRules;
 };
 
 template <const auto& kRules>
 consteval PoolSizes SizesOf() {
   const RulePass::Pools p = RulePass::MakePools(kRules);
-  return {p.steps.size(), p.u16.size(), p.u8.size(), p.u64.size(), p.anchors.size(), p.groups.size(), p.groupRules.size()};
+  return {p.steps.size(), p.u16.size(), p.u64.size(), p.anchors.size(), p.groups.size(), p.groupRules.size()};
 }
 
 template <const auto& kRules>
@@ -599,7 +608,6 @@ struct StaticPools {
   static constexpr PoolSizes kSizes = SizesOf<kRules>();
   std::array<RulePass::StepRecord, kSizes.steps> steps{};
   std::array<std::uint16_t, kSizes.u16> u16{};
-  std::array<unsigned char, kSizes.u8> u8{};
   std::array<std::uint64_t, kSizes.u64> u64{};
   std::array<RulePass::Step::Anchor, kSizes.anchors> anchors{};
   std::array<RulePass::GroupRecord, kSizes.groups> groups{};
@@ -612,7 +620,6 @@ consteval StaticPools<kRules> PoolsOf() {
   StaticPools<kRules> out;
   std::copy(p.steps.begin(), p.steps.end(), out.steps.begin());
   std::copy(p.u16.begin(), p.u16.end(), out.u16.begin());
-  std::copy(p.u8.begin(), p.u8.end(), out.u8.begin());
   std::copy(p.u64.begin(), p.u64.end(), out.u64.begin());
   std::copy(p.anchors.begin(), p.anchors.end(), out.anchors.begin());
   std::copy(p.groups.begin(), p.groups.end(), out.groups.begin());
@@ -640,7 +647,7 @@ consteval std::array<RulePass::Step, kPools<kRules>.steps.size()> StepsOf() {
   std::array<RulePass::Step, kPools<kRules>.steps.size()> out{};
   const auto& pools = kPools<kRules>;
   for (std::size_t k = 0; k < out.size(); ++k) {
-    out[k] = RulePass::StepOf(pools.steps[k], kRules, pools.u16.data(), pools.u8.data(), pools.u64.data(),
+    out[k] = RulePass::StepOf(pools.steps[k], kRules, pools.u16.data(), pools.u64.data(),
                               pools.anchors.data(), kGroups<kRules>.data());
   }
   return out;
