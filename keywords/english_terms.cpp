@@ -1,6 +1,9 @@
 #include "keywords/english_terms.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <forward_list>
 #include <string>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "keywords/keyword_ranking.h"
+#include "text/byte_scan.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
 #include "text/view_index.h"
@@ -33,13 +37,12 @@ std::vector<ByteText> StrippedWords(ByteView termText) {
 // NextSeparator returns the offset of the next space at or after `from` that begins a
 // character of `text` (`from` being a character start), or the text's size: SplitText's cuts.
 // Only a space right after a byte of 0x80 or more can be a second byte; whether it is depends on
-// the parity of the run of such bytes before it.
-std::size_t NextSeparator(ByteView text, std::size_t from) {
+// the parity of the run of such bytes before it. `spaces` finds the spaces of `text`.
+std::size_t NextSeparator(ByteView text, ByteScan& spaces, std::size_t from) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t known = from;  // a character start
-  for (std::size_t i = from; i < text.size(); ++i) {
-    i = NextByte(text, i, ' ');
-    if (i >= text.size()) break;
+  for (std::size_t i = spaces.Next(from); i < text.size(); i = spaces.Next(i + 1)) {
+    if (i == known || p[i - 1] < 0x80) return i;
     std::size_t q = i;
     while (q > known && p[q - 1] >= 0x80) --q;
     if ((i - q) % 2 == 0) return i;
@@ -48,15 +51,40 @@ std::size_t NextSeparator(ByteView text, std::size_t from) {
   return text.size();
 }
 
-// EndsWith compares the last bytes of `word` with `suffix`, from the end: most words differ in
-// their last byte already.
-inline bool EndsWith(std::string_view word, std::string_view suffix) {
-  if (word.size() < suffix.size()) return false;
-  const char* w = word.data() + word.size() - suffix.size();
-  for (std::size_t k = suffix.size(); k > 0; --k) {
-    if (w[k - 1] != suffix[k - 1]) return false;
+// A suffix of up to four bytes as the last four bytes of a word read as one number (the last
+// byte highest), with the mask of the bytes it covers: the word ends in the suffix exactly
+// where its last four bytes, masked, equal it.
+struct SuffixBits {
+  std::uint32_t value = 0, mask = 0;
+};
+
+constexpr std::array<SuffixBits, std::size(kSuffixRules)> kSuffixBits = [] {
+  std::array<SuffixBits, std::size(kSuffixRules)> bits{};
+  for (std::size_t r = 0; r < bits.size(); ++r) {
+    const std::string_view suffix = kSuffixRules[r].suffix;
+    if (suffix.empty() || suffix.size() > 4) throw "a suffix of one to four bytes";
+    for (std::size_t k = 0; k < suffix.size(); ++k) {
+      const std::size_t shift = 8 * (4 - suffix.size() + k);
+      bits[r].value |= std::uint32_t{static_cast<unsigned char>(suffix[k])} << shift;
+      bits[r].mask |= std::uint32_t{0xFF} << shift;
+    }
   }
-  return true;
+  return bits;
+}();
+
+// LastFour returns the last four bytes of `word` read as one number, the last byte highest; a
+// shorter word's missing bytes read as zero, which no suffix holds.
+inline std::uint32_t LastFour(std::string_view word) {
+  std::uint32_t x = 0;
+  if (word.size() >= 4) {
+    std::memcpy(&x, word.data() + word.size() - 4, 4);
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
+    return x;
+  }
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    x |= std::uint32_t{static_cast<unsigned char>(word[k])} << (8 * (4 - word.size() + k));
+  }
+  return x;
 }
 
 // StrippedView is StripSuffix of `word` as a view: of `word` itself, or of a text kept in
@@ -66,9 +94,11 @@ std::string_view StrippedView(std::string_view word, std::forward_list<std::stri
   const char last = word.back();
   if (last != 's' && last != 'y' && last != 'g') return word;  // no suffix ends otherwise
   const auto* p = reinterpret_cast<const unsigned char*>(word.data());
-  for (const SuffixRule& rule : kSuffixRules) {
+  const std::uint32_t lastFour = LastFour(word);
+  for (std::size_t r = 0; r < std::size(kSuffixRules); ++r) {
+    const SuffixRule& rule = kSuffixRules[r];
     const std::size_t m = rule.suffix.size();
-    if (rule.suffix.back() != last || !EndsWith(word, rule.suffix)) continue;
+    if ((lastFour & kSuffixBits[r].mask) != kSuffixBits[r].value) continue;  // not its suffix
     // The suffix counts only when it begins on a character start of the word.
     const std::size_t at = word.size() - m;
     std::size_t q = at;
@@ -108,8 +138,8 @@ void ExtractEnglishTerms(Workspace& ws) {
   table.DeleteAllRows();
   // The words are views of the working text, cut where SplitText cuts it; a stripped word is a
   // shorter view, except for "ies" -> "y", whose words are kept apart. A word's count is its
-  // number of occurrences before the last position of the list, so each word is counted when
-  // the next one is found; words are judged in the order of their first occurrence there.
+  // number of occurrences before the last position of the list, so the last word is not
+  // counted; words are judged in the order of their first occurrence there.
   const ByteView text = ws.workingText;
   std::forward_list<std::string> changed;  // allocates nothing until a word needs it
   // The words in the order of their first occurrence. A short text may hold nearly as many
@@ -118,28 +148,25 @@ void ExtractEnglishTerms(Workspace& ws) {
   ViewIndex words(expected);
   std::vector<int> counts;
   counts.reserve(std::min(expected, ViewIndex::kReservedTexts));
-  std::string_view pending;  // the word before the current one
-  std::size_t position = 0;  // pending's 0-based position in the list
-  bool havePending = false;
+  std::size_t position = 0;  // the word's 0-based position in the list
+  ByteScan spaces(text, ' ');
   for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = NextSeparator(text, start);
+    const std::size_t end = NextSeparator(text, spaces, start);
+    if (end + 1 >= text.size()) break;  // the last word of the list (none follows) is not counted
+    // A word shorter than a term is never shown, and counting it changes no other word's count
+    // or order: it is not counted at all (the empty word included).
     const std::string_view w = StrippedView(text.substr(start, end - start), changed);
-    if (havePending) {
-      if (!pending.empty()) {
-        const std::size_t k = words.Add(pending);
-        if (k == counts.size()) counts.push_back(0);
-        ++counts[k];
-      }
-      if ((position & 0x3FFF) == 0) ws.YieldToWindow();  // a look at the clock every 16,384 words
-      ++position;
+    if (w.size() >= static_cast<std::size_t>(kMinTermBytes)) {
+      const std::size_t k = words.Add(w);
+      if (k == counts.size()) counts.push_back(0);
+      ++counts[k];
     }
-    pending = w;
-    havePending = true;
-    if (end >= text.size()) break;
+    if ((position & 0x3FFF) == 0) ws.YieldToWindow();  // a look at the clock every 16,384 words
+    ++position;
     start = end + 1;
   }
   for (std::size_t k = 0; k < words.Size(); ++k) {
-    if (counts[k] >= kMinCount && TextLength(words.Text(k)) >= kMinTermBytes) {
+    if (counts[k] >= kMinCount) {  // every word counted is long enough to be a term
       table.AppendRow(words.Text(k));
       table.SetCell(table.RowCount() - 1, 1, NumberToText(counts[k]));
     }

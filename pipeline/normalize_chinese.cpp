@@ -43,7 +43,8 @@ std::span<const ReplaceRule> ChineseNormalizationRules() { return kChineseNormal
 
 void NormalizeChinese(Workspace& ws) {
   // Built on first use and never taken apart: a process ends without freeing its tables.
-  static const RulePass& pass = *new RulePass(kGbkRules<kChineseNormalization>);
+  static const RulePass& pass =
+      *new RulePass(kGbkRules<kChineseNormalization>, kRuleSteps<kChineseNormalization>);
   ws.workingText = pass.Apply(std::move(ws.workingText));
 }
 

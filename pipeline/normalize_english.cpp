@@ -32,7 +32,8 @@ std::span<const ReplaceRule> EnglishNormalizationRules() { return kEnglishNormal
 
 void NormalizeEnglish(Workspace& ws) {
   // Built on first use and never taken apart: a process ends without freeing its tables.
-  static const RulePass& pass = *new RulePass(kGbkRules<kEnglishNormalization>);
+  static const RulePass& pass =
+      *new RulePass(kGbkRules<kEnglishNormalization>, kRuleSteps<kEnglishNormalization>);
   ws.workingText = pass.Apply(std::move(ws.workingText));
 }
 

@@ -106,13 +106,15 @@ std::span<const ReplaceRule> EnglishTermTextRules() { return kEnglishTermText; }
 
 void PrepareChineseTermText(Workspace& ws) {
   // Built on first use and never taken apart: a process ends without freeing its tables.
-  static const RulePass& pass = *new RulePass(kGbkRules<kChineseTermText>);
+  static const RulePass& pass =
+      *new RulePass(kGbkRules<kChineseTermText>, kRuleSteps<kChineseTermText>);
   ws.workingText = pass.Apply(std::move(ws.workingText));
 }
 
 void PrepareEnglishTermText(Workspace& ws) {
   // Built on first use and never taken apart: a process ends without freeing its tables.
-  static const RulePass& pass = *new RulePass(kGbkRules<kEnglishTermText>);
+  static const RulePass& pass =
+      *new RulePass(kGbkRules<kEnglishTermText>, kRuleSteps<kEnglishTermText>);
   ws.workingText = pass.Apply(std::move(ws.workingText));
 }
 

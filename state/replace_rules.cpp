@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "text/byte_scan.h"
 #include "text/char_starts.h"
 #include "text/gbk_literal.h"
 #include "text/primitives.h"
@@ -10,72 +11,7 @@
 namespace sumvelo {
 namespace {
 
-// WholeCharacters is true when `text` splits into whole characters, that is, when it does not
-// end in a lone first byte.
-bool WholeCharacters(ByteView text) {
-  std::size_t i = 0;
-  while (i < text.size()) i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-  return i == text.size();
-}
-
-// OneCharacter is true when `text` is exactly one whole character.
-bool OneCharacter(ByteView text) {
-  return text.size() == 1 ? !IsLeadByte(static_cast<unsigned char>(text[0]))
-                          : text.size() == 2 && IsLeadByte(static_cast<unsigned char>(text[0]));
-}
-
-// AgreesFrom is true when the bytes of `a` from `s` on and those of `b` are equal as far as both
-// go. From character starts of both, equal bytes are equal characters.
-bool AgreesFrom(ByteView a, std::size_t s, ByteView b) {
-  const std::size_t n = std::min(a.size() - s, b.size());
-  for (std::size_t k = 0; k < n; ++k) {  // rule texts are short: no call to memcmp
-    if (a[s + k] != b[k]) return false;
-  }
-  return true;
-}
-
-// CanOverlap is true when a text can hold a match of `a` and a match of `b` (both non-empty,
-// of whole characters, starting on character starts) that share at least one character: some
-// shift of one against the other, by whole characters, makes the characters they share equal.
-// Containment counts.
-bool CanOverlap(ByteView a, ByteView b) {
-  for (std::size_t s = 0; s < a.size(); s += IsLeadByte(static_cast<unsigned char>(a[s])) ? 2 : 1) {
-    if (AgreesFrom(a, s, b)) return true;  // b starts at a's character at s
-  }
-  for (std::size_t s = IsLeadByte(static_cast<unsigned char>(b[0])) ? 2 : 1; s < b.size();
-       s += IsLeadByte(static_cast<unsigned char>(b[s])) ? 2 : 1) {
-    if (AgreesFrom(b, s, a)) return true;  // a starts at b's character at s
-  }
-  return false;
-}
-
-bool IsStopWordRule(const GbkRuleView& rule) {
-  const ByteView from = rule.first;
-  if (rule.second != " " || from.size() < 3 || from.size() > 17 || from.front() != ' ' ||
-      from.back() != ' ') {
-    return false;
-  }
-  for (std::size_t k = 1; k + 1 < from.size(); ++k) {
-    const auto b = static_cast<unsigned char>(from[k]);
-    if (b <= ' ' || b >= 0x80) return false;
-  }
-  return true;
-}
-
-bool IsHalvingRule(const GbkRuleView& rule) {
-  const ByteView x = rule.second, from = rule.first;
-  // The sizes first: most rules fail there.
-  if (x.empty() || from.size() != 2 * x.size() || !OneCharacter(x)) return false;
-  return from[0] == x[0] && from[x.size()] == x[0] &&
-         (x.size() == 1 || (from[1] == x[1] && from[3] == x[1]));
-}
-
-// The number of rules from `at` that are the same halving rule.
-std::size_t HalvingRunLength(std::span<const GbkRuleView> rules, std::size_t at) {
-  std::size_t k = at;
-  while (k < rules.size() && IsHalvingRule(rules[k]) && rules[k] == rules[at]) ++k;
-  return k - at;
-}
+using namespace replace_rules_detail;
 
 // ---------------------------------------------------------------------------------------------
 // The passes. Each returns the text it makes, or nothing when it leaves the text as it is.
@@ -158,17 +94,21 @@ std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
   } else {
     // Rules of bytes of 0x80 or more: skip to the next byte some rule begins with, and try the
     // rules there when the two bytes fit one and it starts a character.
-    const unsigned char* opens = step.opens.data();
+    const std::uint16_t* opens = step.opens.data();
+    const std::uint64_t* second = step.secondBytes.data();
     while (true) {
-      while (i < n && opens[p[i]] == 0) ++i;
+      std::size_t open = 0;  // opens[p[i]]: where the row of p[i] begins in `second`, plus one
+      while (i < n && (open = opens[p[i]]) == 0) ++i;
       if (i >= n) break;
       const unsigned char b = p[i];
-      if ((i + 1 < n && !step.SecondByteFits(b, p[i + 1])) || !starts.Is(i)) {
+      const auto fits = [&](unsigned char c) { return (second[open - 1 + c / 64u] >> (c % 64)) & 1; };
+      if ((i + 1 < n && !fits(p[i + 1])) || !starts.Is(i)) {
         ++i;
         continue;
       }
       int matched = -1;
-      for (int r : step.byFirstByte[b]) {
+      for (std::size_t k = step.firstByteStart[b]; k < step.firstByteStart[b + 1u]; ++k) {
+        const int r = step.firstByteRules[k];
         const ByteView from = step.rules[static_cast<std::size_t>(r)].first;
         if (n - i >= from.size() && SameRest(t.data() + i, from)) {
           matched = r;
@@ -307,36 +247,53 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
     }
     return any;
   };
+  // Whether the bytes [from, k) may spell a stop word, by their first byte and length alone.
+  const std::uint16_t* lengths = step.stopWordLengths.data();
+  auto mayBeStopWord = [&](std::size_t from, std::size_t k) {
+    const std::size_t length = k - from;
+    const auto first = static_cast<unsigned char>(t[from]);
+    return length - 1 < 15 && first < 0x80 && ((lengths[first] >> length) & 1) != 0;
+  };
+  ByteScan spaces(t, ' ');
   CharStarts starts(t);
   ByteText out;
   std::vector<ByteView> words;
   std::vector<int> rules;            // the rules that meet a word of the stretch
   std::vector<unsigned char> gone;
-  std::size_t i = 0, copyFrom = 0;
+  std::size_t copyFrom = 0;
   bool changed = false;
+  // i is a space; the word after it ends at the next space. A stretch of stop words can begin
+  // only at a space whose next word is one.
+  std::size_t i = spaces.Next(0);
   while (i < n) {
-    if (t[i] != ' ') {
-      i = NextByte(t, i, ' ');
-      if (i >= n) break;
-    }
-    // A stretch of stop words from the space at i, when that space starts a character.
-    words.clear();
+    const std::size_t first = spaces.Next(i + 1);  // the end of the word after i
+    if (first >= n) break;                          // the last word is followed by no space
     rules.clear();
-    std::size_t j = i;  // the space after the last stop word so far
-    std::size_t scanned = i + 1;  // no space lies between i and here
+    if (!mayBeStopWord(i + 1, first) || !rulesOf(t.substr(i + 1, first - i - 1), rules)) {
+      i = first;
+      continue;
+    }
+    // The stretch: the stop words from i on, each followed by a space.
+    words.clear();
+    words.push_back(t.substr(i + 1, first - i - 1));
+    std::size_t j = first;  // the space after the last stop word so far
+    std::size_t next;       // the next space from j + 1 on, where the stretch stopped
     while (true) {
       // The bytes up to the next space; a stop word only if they spell one (whose bytes are
       // all word bytes, so no other byte needs a look).
       const std::size_t from = j + 1;
-      const std::size_t k = NextByte(t, from, ' ');
-      scanned = k;
-      if (k == from || k >= n || !rulesOf(t.substr(from, k - from), rules)) break;
-      words.push_back(t.substr(from, k - from));
-      j = k;
+      next = spaces.Next(from);
+      if (next == from || next >= n || !mayBeStopWord(from, next) ||
+          !rulesOf(t.substr(from, next - from), rules)) {
+        break;
+      }
+      words.push_back(t.substr(from, next - from));
+      j = next;
     }
-    if (words.empty() || !starts.Is(i)) {
-      // The bytes up to `scanned` hold no space but the one at i (and those ending stop words).
-      i = words.empty() ? std::max(i + 1, scanned) : i + 1;
+    if (!starts.Is(i)) {
+      // The space at i is the second byte of a character: the stretch begins after its first
+      // word instead, and is read again from there.
+      i = first;
       continue;
     }
     if (!changed) out.reserve(n);
@@ -344,8 +301,9 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
     if (words.size() == 1) {
       // A lone stop word between spaces: its rule takes it and the space after it.
       Append(out, t, copyFrom, i + 1);
-      i = copyFrom = j + 1;
-      starts.Known(i);
+      copyFrom = j + 1;
+      starts.Known(copyFrom);
+      i = next;  // where the stretch stopped: the next one can begin there at the earliest
       continue;
     }
     gone.assign(words.size(), 0);
@@ -374,18 +332,14 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
       out.append(words[k]);
       out.push_back(' ');
     }
-    i = copyFrom = j + 1;
-    starts.Known(i);
+    copyFrom = j + 1;
+    starts.Known(copyFrom);
+    i = next;
   }
   if (!changed) return std::nullopt;
   Append(out, t, copyFrom, n);
   return out;
 }
-
-// AsciiAnchor: the rarest byte of `from` is below 0x80. Windows are cut at bytes below 0x80,
-// which Chinese text holds few of, so rules looked for by bytes of 0x80 or more keep their own
-// passes.
-bool AsciiAnchor(ByteView from) { return static_cast<unsigned char>(from[RareByteOffset(from)]) < 0x80; }
 
 std::optional<ByteText> RunSingle(const RulePass::Step& step, const ByteText& text) {
   return ReplaceText(text, step.rules[0].first, step.rules[0].second);
@@ -474,43 +428,15 @@ ByteText ApplyRules(ByteText text, std::span<const GbkRuleView> rules) {
 ByteText ApplyFewRules(ByteText text, std::span<const GbkRuleView> rules) {
   for (const auto& [from, to] : rules) {
     // ReplaceText of a from-text that stands nowhere on a character start copies the text; only
-    // one of one byte can still change it (it drops a lone first byte at the end).
-    if (from.size() >= 2 && FindText(text, from, false) == -1) continue;
+    // one of one byte can still change it (it drops a lone first byte at the end). A from-text
+    // whose bytes stand nowhere at all is passed over by the quicker search.
+    if (from.size() >= 2 && (ByteView(text).find(from) == ByteView::npos || FindText(text, from, false) == -1)) {
+      continue;
+    }
     text = ReplaceText(text, from, to);
   }
   return text;
 }
-
-namespace {
-
-// WindowsStep makes one pass of windows of the rules, each of whole characters with an ASCII
-// byte to look for.
-RulePass::Step WindowsStep(std::span<const GbkRuleView> rules) {
-  RulePass::Step step{};
-  step.kind = RulePass::Step::kWindows;
-  step.rules = rules;
-  for (std::size_t r = 0; r < rules.size(); ++r) {
-    const auto& rule = rules[r];
-    step.windowReach += rule.first.size();
-    if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
-    const std::size_t offset = RareByteOffset(rule.first);
-    const auto byte = static_cast<unsigned char>(rule.first[offset]);
-    auto group = std::find_if(step.anchorGroups.begin(), step.anchorGroups.end(),
-                              [&](const RulePass::Step::AnchorGroup& g) { return g.byte == byte; });
-    if (group == step.anchorGroups.end()) {
-      step.anchorGroups.push_back({byte, {}});
-      group = step.anchorGroups.end() - 1;
-    }
-    group->rules.emplace_back(r, offset);
-  }
-  // A margin of one more from-text, for a change that ends a from-text's length away.
-  std::size_t longest = 0;
-  for (const auto& rule : step.rules) longest = std::max(longest, rule.first.size());
-  step.windowReach += longest;
-  return step;
-}
-
-}  // namespace
 
 RulePass::RulePass(const GbkRules& rules) : owned_(rules) {
   ownedViews_.reserve(owned_.size());
@@ -522,143 +448,15 @@ RulePass::RulePass(const GbkRules& rules) : owned_(rules) {
 RulePass::RulePass(std::span<const GbkRuleView> rules) : rules_(rules) { Build(); }
 
 void RulePass::Build() {
-  const std::span<const GbkRuleView> rules = rules_;
-  steps_.reserve(8);  // the stages' lists run in 7 or 8 passes
-  // Consecutive passes of one rule each, all of whole characters and each with an ASCII byte to
-  // look for, become one pass of windows: the run of them seen last is rules [singlesFrom,
-  // singlesFrom + singles), made into passes when a pass of another kind comes or the list ends.
-  auto whole = [](const Step& step) {
-    const auto& [from, to] = step.rules[0];
-    return step.kind == Step::kSingle && !from.empty() && WholeCharacters(from) &&
-           WholeCharacters(to);
-  };
-  std::size_t singlesFrom = 0, singles = 0;
-  auto flush = [&] {
-    if (singles == 1) {
-      Step step{};
-      step.kind = Step::kSingle;
-      step.rules = rules.subspan(singlesFrom, 1);
-      steps_.push_back(std::move(step));
-    } else if (singles >= 2) {
-      steps_.push_back(WindowsStep(rules.subspan(singlesFrom, singles)));
-    }
-    singles = 0;
-  };
-  // The rules [at, at + count) of the list, which each pass views rather than copies.
-  auto range = [&](std::size_t at, std::size_t count) { return rules_.subspan(at, count); };
-  std::size_t at = 0;
-  while (at < rules.size()) {
-    Step step{};
-    if (const std::size_t k = HalvingRunLength(rules, at); k >= 2) {
-      step.kind = Step::kRuns;
-      step.rules = range(at, k);
-      step.halvings = static_cast<int>(k);
-      at += k;
-    } else if (at + 1 < rules.size() && IsStopWordRule(rules[at]) && IsStopWordRule(rules[at + 1])) {
-      step.kind = Step::kStopWords;
-      std::size_t end = at;
-      while (end < rules.size() && IsStopWordRule(rules[end])) ++end;
-      step.rules = range(at, end - at);
-      at = end;
-      // The lengths each first byte has, then one list per pair of them, counted off by first
-      // byte; a rule's list is found by counting the shorter lengths of its first byte.
-      step.stopWordLengths.assign(128, 0);
-      for (const auto& rule : step.rules) {  // " w "
-        step.stopWordLengths[static_cast<unsigned char>(rule.first[1])] |=
-            static_cast<std::uint16_t>(1u << (rule.first.size() - 2));
-      }
-      step.stopWordGroupStart.assign(129, 0);
-      for (std::size_t b = 0; b < 128; ++b) {
-        step.stopWordGroupStart[b + 1] = static_cast<std::uint16_t>(
-            step.stopWordGroupStart[b] + RulePass::Step::BitCount16(step.stopWordLengths[b]));
-      }
-      // The rules by list, each list in rule order: counted, then placed.
-      auto groupOf = [&](std::size_t r) {
-        const ByteView from = step.rules[r].first;
-        return step.StopWordGroup(static_cast<unsigned char>(from[1]), from.size() - 2);
-      };
-      step.stopWordGroupRules.assign(step.stopWordGroupStart[128] + 1u, 0);
-      for (std::size_t r = 0; r < step.rules.size(); ++r) ++step.stopWordGroupRules[groupOf(r) + 1];
-      for (std::size_t g = 1; g < step.stopWordGroupRules.size(); ++g) {
-        step.stopWordGroupRules[g] = static_cast<std::uint16_t>(step.stopWordGroupRules[g] + step.stopWordGroupRules[g - 1]);
-      }
-      step.stopWordRules.resize(step.rules.size());
-      for (std::size_t r = 0; r < step.rules.size(); ++r) {
-        step.stopWordRules[step.stopWordGroupRules[groupOf(r)]++] = static_cast<std::uint16_t>(r);
-      }
-      // Placing moved each list's start to the next one's: move them back.
-      for (std::size_t g = step.stopWordGroupRules.size() - 1; g > 0; --g) {
-        step.stopWordGroupRules[g] = step.stopWordGroupRules[g - 1];
-      }
-      step.stopWordGroupRules[0] = 0;
-    } else {
-      // As many rules as can run together, the first always.
-      auto eligible = [&](const GbkRuleView& r) {
-        return !r.first.empty() && !r.second.empty() && WholeCharacters(r.first) &&
-               WholeCharacters(r.second);
-      };
-      std::size_t end = at + 1;  // the rules [at, end) run together
-      if (eligible(rules[at])) {
-        for (; end < rules.size() && eligible(rules[end]); ++end) {
-          if (HalvingRunLength(rules, end) >= 2) break;
-          const ByteView from = rules[end].first;
-          bool fits = true;
-          for (std::size_t g = at; g < end && fits; ++g) {
-            fits = !CanOverlap(rules[g].first, from) && !CanOverlap(rules[g].second, from);
-          }
-          if (!fits) break;
-        }
-      }
-      step.rules = range(at, end - at);
-      at += step.rules.size();
-      if (step.rules.size() == 1) {
-        step.kind = Step::kSingle;
-      } else {
-        step.kind = Step::kTogether;
-        for (const auto& rule : step.rules) {
-          if (rule.first.size() == 1) step.dropsLoneLeadByte = true;
-        }
-        // Rules anchored on ASCII bytes are found by jumping between their anchors; rules of
-        // bytes of 0x80 or more (Chinese punctuation shares its first bytes) by the byte table,
-        // which only such a pass builds.
-        std::vector<Step::Anchor> anchors;
-        for (const auto& rule : step.rules) {
-          const std::size_t offset = RareByteOffset(rule.first);
-          anchors.push_back({offset, static_cast<unsigned char>(rule.first[offset])});
-          if (anchors.back().byte >= 0x80) break;
-        }
-        if (step.rules.size() <= kMaxAnchoredRules && anchors.size() == step.rules.size() &&
-            anchors.back().byte < 0x80) {
-          step.anchors = std::move(anchors);
-        } else {
-          step.byFirstByte.resize(256);
-          step.opens.assign(256, 0);
-          step.secondBytes.assign(256 * 4, 0);
-          for (std::size_t r = 0; r < step.rules.size(); ++r) {
-            const ByteView from = step.rules[r].first;
-            const auto first = static_cast<unsigned char>(from[0]);
-            step.byFirstByte[first].push_back(static_cast<int>(r));
-            step.opens[first] = 1;
-            if (from.size() == 1) {  // any second byte
-              for (int w = 0; w < 4; ++w) step.secondBytes[first * 4 + w] = ~std::uint64_t{0};
-              continue;
-            }
-            const auto b = static_cast<unsigned char>(from[1]);
-            step.secondBytes[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
-          }
-        }
-      }
-    }
-    if (whole(step) && AsciiAnchor(step.rules[0].first)) {
-      // A pass of one rule that may join its neighbours in a pass of windows.
-      if (singles == 0) singlesFrom = static_cast<std::size_t>(step.rules.data() - rules.data());
-      ++singles;
-      continue;
-    }
-    flush();
-    steps_.push_back(std::move(step));
+  pools_ = MakePools(rules_);
+  groups_.reserve(pools_.groups.size());
+  for (const GroupRecord& g : pools_.groups) groups_.push_back(GroupOf(g, pools_.groupRules.data()));
+  ownedSteps_.reserve(pools_.steps.size());
+  for (const StepRecord& s : pools_.steps) {
+    ownedSteps_.push_back(StepOf(s, rules_, pools_.u16.data(), pools_.u64.data(),
+                                 pools_.anchors.data(), groups_.data()));
   }
-  flush();
+  steps_ = ownedSteps_;
 }
 
 ByteText RulePass::Apply(ByteText text) const {

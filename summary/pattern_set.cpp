@@ -53,6 +53,7 @@ PatternSet::PatternSet(std::vector<ByteView> patterns) : patterns_(std::move(pat
     foldedOther_.push_back(std::move(folded));
   }
   for (ByteView p : patterns_) anchors_.push_back(RareByteOffset(p));
+  if (walked_.empty()) return;  // English keywords: no table to walk by
   for (std::size_t k : walked_) ++first_[static_cast<unsigned char>(patterns_[k][0]) + 1u];
   for (std::size_t b = 1; b < first_.size(); ++b) first_[b] = static_cast<std::uint16_t>(first_[b] + first_[b - 1]);
   opening_.resize(walked_.size());

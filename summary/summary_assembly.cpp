@@ -59,7 +59,7 @@ void AssembleSummary(Workspace& ws) {
   selection.SortByIntegerKeyDescending(kOrderKeyColumn);
   ByteText summary;
   for (int r = 0; r < selection.RowCount(); ++r) summary.append(selection.CellView(r, 0));
-  ws.controls.WriteControlText(Control::编辑框1, ApplyRules(std::move(summary), kGbkRules<kSummaryCleanUp>));
+  ws.controls.WriteControlText(Control::编辑框1, ApplyFewRules(std::move(summary), kGbkRules<kSummaryCleanUp>));
 }
 
 }  // namespace sumvelo

@@ -3,6 +3,9 @@
 #include "text/char_starts.h"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <string_view>
 
@@ -20,6 +23,20 @@ inline bool SameBytes(ByteView text, std::size_t at, ByteView what, bool ignoreC
   return true;
 }
 
+// SameAs compares the bytes at `at` with `what`'s: a short text (a keyword, a rule's text) by a
+// plain loop, which beats a call to memcmp, a longer one by memcmp.
+inline bool SameAs(const char* at, ByteView what) {
+  if (what.size() > 16) return std::memcmp(at, what.data(), what.size()) == 0;
+  for (std::size_t k = 0; k < what.size(); ++k) {
+    if (at[k] != what[k]) return false;
+  }
+  return true;
+}
+
+// Up to this many bytes, SearchBytes looks at every place itself rather than calling memchr,
+// whose start costs more than a short text's whole scan when the anchor byte is rare in it.
+constexpr std::size_t kShortSearch = 512;
+
 // SearchBytes returns the first exact occurrence of `what` (not empty) in the n bytes at `from`,
 // or nullptr. It jumps with memchr between occurrences of the byte of `what` at `anchor` (the
 // rarest, RareByteOffset) and compares the whole of `what` at each; that is far quicker than
@@ -29,36 +46,51 @@ const char* SearchBytes(const char* from, std::size_t n, ByteView what, std::siz
   if (m > n) return nullptr;
   if (m == 1) return static_cast<const char*>(std::memchr(from, what[0], n));
   const char* last = from + (n - m);  // the last place an occurrence can begin
+#if defined(__SSE2__)
+  if (n <= kShortSearch && static_cast<unsigned char>(what[anchor]) < 0x80) {
+    // A short text (a sentence) and an ASCII anchor, which such a text holds few of: sixteen
+    // places at a time, without a call per candidate. (Bytes of 0x80 or more fill Chinese
+    // text, where memchr, which returns at once, does as well.)
+    const __m128i v = _mm_set1_epi8(what[anchor]);
+    const char* p = from + anchor;
+    const char* const end = last + anchor + 1;  // the anchor byte stands before here
+    for (; p + 16 <= end; p += 16) {
+      auto hits = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), v)));
+      for (; hits != 0; hits &= hits - 1) {
+        const char* at = p + __builtin_ctz(hits) - anchor;
+        if (at[0] == what[0] && SameAs(at, what)) return at;
+      }
+    }
+    if (p < end && end - from >= 16) {
+      // The last places: the sixteen bytes before the end, less those already looked at.
+      auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+                      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)), v))) &
+                  (~0u << (p - (end - 16)));
+      for (; hits != 0; hits &= hits - 1) {
+        const char* at = end - 16 + __builtin_ctz(hits) - anchor;
+        if (at[0] == what[0] && SameAs(at, what)) return at;
+      }
+      return nullptr;
+    }
+    for (; p < end; ++p) {
+      if (*p != what[anchor]) continue;
+      const char* at = p - anchor;
+      if (at[0] == what[0] && SameAs(at, what)) return at;
+    }
+    return nullptr;
+  }
+#endif
   for (const char* p = from + anchor; p <= last + anchor; ++p) {
     p = static_cast<const char*>(
         std::memchr(p, what[anchor], static_cast<std::size_t>(last + anchor - p) + 1));
     if (p == nullptr) return nullptr;
     const char* at = p - anchor;
-    if (at[0] == what[0] && std::memcmp(at, what.data(), m) == 0) return at;
+    if (at[0] == what[0] && SameAs(at, what)) return at;
   }
   return nullptr;
 }
 
-// How rarely running text holds byte `b`: the larger, the rarer.
-constexpr int RarityOf(unsigned char b) {
-  if (b == ' ') return 0;
-  if (b >= 'a' && b <= 'z') {
-    constexpr std::string_view kCommon = "etaoinshrdlu";
-    return kCommon.find(static_cast<char>(b)) != std::string_view::npos ? 1 : 2;
-  }
-  if (b >= 0x80) return 3;
-  if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) return 4;
-  return 5;
-}
-
-// RarityOf for every byte, looked up rather than worked out at each search.
-constexpr std::array<unsigned char, 256> kRarity = [] {
-  std::array<unsigned char, 256> table{};
-  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<unsigned char>(RarityOf(static_cast<unsigned char>(b)));
-  return table;
-}();
-
-inline int Rarity(unsigned char b) { return kRarity[b]; }
 
 // Calls visit(offset) for every character start from which at least `what` bytes remain, in
 // order, until visit returns true. Returns the offset visit accepted, or npos.
@@ -103,14 +135,6 @@ int FindIgnoringCase(ByteView text, ByteView what) {
 }
 
 }  // namespace
-
-std::size_t RareByteOffset(ByteView what) {
-  std::size_t best = 0;
-  for (std::size_t k = 1; k < what.size(); ++k) {
-    if (Rarity(At(what, k)) >= Rarity(At(what, best))) best = k;
-  }
-  return best;
-}
 
 int TextLength(ByteView text) { return static_cast<int>(text.size()); }
 

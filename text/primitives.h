@@ -7,8 +7,11 @@
 // with one.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <initializer_list>
 
 #include "text/byte_text.h"
@@ -79,7 +82,41 @@ constexpr unsigned char FoldAsciiCase(unsigned char b) {
 // least often, as a guess by kind: ASCII punctuation and control bytes first, then capitals and
 // digits, then bytes of 0x80 or more, then the rarer lower-case letters, the common ones, and a
 // space last; among bytes of one kind the last. A search jumps between occurrences of that byte.
-std::size_t RareByteOffset(ByteView what);
+constexpr std::size_t RareByteOffset(ByteView what);
+
+namespace primitives_detail {
+
+// How rarely running text holds byte `b`: the larger, the rarer.
+constexpr int RarityOf(unsigned char b) {
+  if (b == ' ') return 0;
+  if (b >= 'a' && b <= 'z') {
+    constexpr std::string_view kCommon = "etaoinshrdlu";
+    return kCommon.find(static_cast<char>(b)) != std::string_view::npos ? 1 : 2;
+  }
+  if (b >= 0x80) return 3;
+  if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) return 4;
+  return 5;
+}
+
+// RarityOf for every byte, looked up rather than worked out at each search.
+inline constexpr std::array<unsigned char, 256> kRarity = [] {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<unsigned char>(RarityOf(static_cast<unsigned char>(b)));
+  return table;
+}();
+
+}  // namespace primitives_detail
+
+constexpr std::size_t RareByteOffset(ByteView what) {
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < what.size(); ++k) {
+    if (primitives_detail::kRarity[static_cast<unsigned char>(what[k])] >=
+        primitives_detail::kRarity[static_cast<unsigned char>(what[best])]) {
+      best = k;
+    }
+  }
+  return best;
+}
 
 // NextByte returns the offset of the first byte equal to `b` at or after `from` in `text`, or
 // text.size() when there is none (also when `from` is past the end). It looks at the first 16

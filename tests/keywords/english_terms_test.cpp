@@ -70,6 +70,7 @@ TEST(ExtractEnglishTerms, Cases) {
   const Case cases[] = {
       {"three markets before a last word", "market rose market fell market index", {"market:3"}},
       {"the last word is never counted", "market rose market fell market", {}},
+      {"nor when a space ends the text", "market rose market fell market ", {}},
       {"twice is not enough", "market rose market index", {}},
       {"two-byte words never", "EU EU EU EU EU EU x", {}},
       {"three bytes is enough", "oil oil oil x", {"oil:3"}},
@@ -130,12 +131,13 @@ TEST(ExtractEnglishTerms, WritesTheKeywordLine) {
 // Both functions on generated term texts from a few words (suffix forms, case variants, empty
 // words from doubled spaces) give the same table and line.
 TEST(ExtractEnglishTerms, AgreesWithTheLiteralVersionOnGeneratedTexts) {
-  // With two-byte characters whose second byte is a space or a suffix letter, and a lone first
-  // byte that takes the space after it into its character.
+  // With two-byte characters whose second byte is a space or a suffix letter, a lone first
+  // byte that takes the space after it into its character, and words of three or four bytes
+  // that a suffix leaves too short or takes whole.
   const std::vector<std::string> words = {"market", "markets", "Market", "EU", "lies", "ly",
                                           "companies", "company", "", "ness", "s", "oil",
                                           "\x81s", "\x81\x81s", "x\x81ly", "\x81ies", "\xB5",
-                                          "\xB5\xC4ness", "\x81 s"};
+                                          "\xB5\xC4ness", "\x81 s", "gas", "fly", "sing", "ies"};
   std::mt19937 rng(11);
   for (int round = 0; round < 500; ++round) {
     std::string text;

@@ -248,6 +248,62 @@ TEST(RulePass, OverAPackedListEqualsOverTheConvertedList) {
   }
 }
 
+// A list with a pass of every kind: the passes cut at compile time are those cut at run time,
+// and a pass made from them rewrites texts as the rules one by one do.
+constexpr ReplaceRule kEveryKindOfPass[] = {
+    {",", " "},     {"!", " "},             // together
+    {"  ", " "},    {"  ", " "},            // runs of spaces
+    {" of ", " "},  {" a ", " "},           // stop words
+    {"2014", " "},  {"20", " "},            // windows: the two overlap
+    {"与此同时，", ""},                     // a rule of its own: no ASCII byte to look for
+};
+
+TEST(RulePass, PlannedAtCompileTimeEqualsPlannedAtRunTime) {
+  const auto& rules = kGbkRules<kEveryKindOfPass>;
+  std::vector<RulePass::Plan> atRunTime;
+  RulePass::PlanPasses(rules, [&](RulePass::Step::Kind kind, std::size_t at, std::size_t count) {
+    atRunTime.push_back({kind, at, count});
+  });
+  using Step = RulePass::Step;
+  const std::vector<RulePass::Plan> expected = {
+      {Step::kTogether, 0, 2}, {Step::kRuns, 2, 2}, {Step::kStopWords, 4, 2},
+      {Step::kWindows, 6, 2},  {Step::kSingle, 8, 1},
+  };
+  EXPECT_TRUE(atRunTime == expected);
+  // The passes made at compile time, and at run time: the same rules, kinds and tables.
+  const RulePass atCompileTime(rules, kRuleSteps<kEveryKindOfPass>);
+  const RulePass built(rules);
+  ASSERT_EQ(atCompileTime.PassCount(), 5);
+  ASSERT_EQ(built.PassCount(), 5);
+  auto same = [](auto a, auto b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); };
+  for (int k = 0; k < 5; ++k) {
+    const Step& a = atCompileTime.Steps()[k];
+    const Step& b = built.Steps()[k];
+    EXPECT_EQ(a.kind, expected[k].kind) << "pass " << k;
+    EXPECT_EQ(a.rules.data(), rules.data() + expected[k].at) << "pass " << k;
+    EXPECT_EQ(a.rules.size(), expected[k].count) << "pass " << k;
+    EXPECT_EQ(b.kind, a.kind) << "pass " << k;
+    EXPECT_TRUE(same(a.stopWordLengths, b.stopWordLengths) && same(a.stopWordGroupStart, b.stopWordGroupStart) &&
+                same(a.stopWordGroupRules, b.stopWordGroupRules) && same(a.stopWordRules, b.stopWordRules))
+        << "pass " << k;
+    EXPECT_EQ(a.anchors.size(), b.anchors.size()) << "pass " << k;
+    EXPECT_EQ(a.anchorGroups.size(), b.anchorGroups.size()) << "pass " << k;
+    EXPECT_EQ(a.windowReach, b.windowReach) << "pass " << k;
+  }
+  const Step& stopWords = atCompileTime.Steps()[2];
+  EXPECT_EQ(stopWords.stopWordLengths['o'], 1u << 2);  // " of ": a word of two bytes begins with 'o'
+  EXPECT_EQ(stopWords.stopWordLengths['a'], 1u << 1);
+  const Step& windows = atCompileTime.Steps()[3];  // "2014" and "20", looked for by '4' and '0'
+  ASSERT_EQ(windows.anchorGroups.size(), 2u);
+  EXPECT_EQ(windows.anchorGroups[0].byte, '4');
+  EXPECT_EQ(windows.windowReach, 4u + 2u + 4u);
+  const RulePass& pass = atCompileTime;
+  for (const char* utf8 : {"of a, a of  of a 2014! 20 与此同时，x", "", " a  a   a 2020 ,,!"}) {
+    const ByteText text = Gbk(utf8);
+    EXPECT_EQ(Hex(pass.Apply(text)), Hex(ApplyRules(text, std::span<const GbkRuleView>(rules)))) << utf8;
+  }
+}
+
 // ApplyFewRules passes over rules that find nothing and must give what ApplyRules gives: on the
 // stages' lists and on lists over a tiny alphabet (rules of one byte, a two-byte character whose
 // second byte is a space, texts ending in a lone first byte).

@@ -1,0 +1,75 @@
+#include "text/byte_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/bytes.h"
+
+namespace sumvelo {
+namespace {
+
+using test::Hex;
+
+// Both ways of making a block's bits against a byte-by-byte comparison, for every byte value
+// that stands in the block and for a few that do not, including 0x00 and 0x80 (the values at
+// the edges of the word trick) beside their neighbours.
+TEST(ByteMask64, SetsExactlyTheBitsOfTheByte) {
+  std::mt19937 random(7);
+  std::vector<std::string> blocks = {std::string(64, ' '), std::string(64, '\0'),
+                                     std::string(64, '\x80')};
+  for (int k = 0; k < 40; ++k) {
+    std::string b(64, '\0');
+    // Small alphabets that hold 0x00, 0x01, 0x7F, 0x80, 0x81 and 0xFF next to each other.
+    const std::string alphabet = k % 2 == 0 ? std::string("\x00\x01 \x7F\x80\x81\xFF", 7) : "ab \xB5\xC4";
+    for (char& c : b) c = alphabet[random() % alphabet.size()];
+    blocks.push_back(b);
+  }
+  for (const std::string& block : blocks) {
+    for (int v : {0x00, 0x01, 0x20, 0x61, 0x7F, 0x80, 0x81, 0xB5, 0xFF}) {
+      std::uint64_t plain = 0;
+      for (int k = 0; k < 64; ++k) {
+        if (static_cast<unsigned char>(block[k]) == v) plain |= std::uint64_t{1} << k;
+      }
+      EXPECT_EQ(ByteMask64Words(block.data(), static_cast<unsigned char>(v)), plain) << Hex(block) << " byte " << v;
+      EXPECT_EQ(ByteMask64(block.data(), static_cast<unsigned char>(v)), plain) << Hex(block) << " byte " << v;
+    }
+  }
+}
+
+// Next against a plain search: from every start in order, and from starts that jump back and
+// forth across blocks, in texts whose byte stands at a block's edges, only in the short last
+// block, nowhere, or everywhere, with sizes around whole blocks.
+TEST(ByteScan, FindsTheNextByteFromAnyStart) {
+  std::vector<std::string> texts = {"", " ", "a", std::string(64, ' '), std::string(130, 'x')};
+  for (std::size_t size : {63u, 64u, 65u, 127u, 128u, 129u, 200u}) {
+    std::string t(size, 'x');
+    for (std::size_t at : {std::size_t{0}, std::size_t{63}, std::size_t{64}, size - 1}) {
+      if (at < size) t[at] = ' ';
+    }
+    texts.push_back(t);
+    std::string onlyAtEnd(size, 'x');
+    onlyAtEnd.back() = ' ';
+    texts.push_back(onlyAtEnd);
+  }
+  // A zero byte after the end must not be taken for a match of 0x00.
+  texts.push_back(std::string("ab\0cd", 5));
+  for (const std::string& t : texts) {
+    for (char b : {' ', 'x', '\0'}) {
+      auto plain = [&](std::size_t from) { return from >= t.size() ? t.size() : std::min(t.find(b, from), t.size()); };
+      ByteScan forward(t, b);
+      for (std::size_t from = 0; from <= t.size() + 1; ++from) {
+        EXPECT_EQ(forward.Next(from), plain(from)) << Hex(t) << " from " << from;
+      }
+      ByteScan jumping(t, b);
+      for (std::size_t from : {t.size() / 2, std::size_t{0}, t.size(), t.size() / 3, std::size_t{1}, t.size() - t.size() / 4}) {
+        EXPECT_EQ(jumping.Next(from), plain(from)) << Hex(t) << " from " << from << " after a jump";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sumvelo

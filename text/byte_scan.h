@@ -1,0 +1,98 @@
+// Finding every place of one byte value in a text, 64 positions at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "text/byte_text.h"
+
+namespace sumvelo {
+
+// ByteMask64Words returns the 64 bits of the bytes p[0..63] (all readable): bit k is set
+// exactly where p[k] is b. Eight bytes at a time in machine words: a byte of y = x ^ bs is zero
+// exactly where the high bit of ((y & 0x7F..) + 0x7F..) | y stays clear, and the eight high
+// bits are gathered into one byte by a multiplication.
+inline std::uint64_t ByteMask64Words(const char* p, unsigned char b) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kLow = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t bs = kOnes * b;
+  std::uint64_t m = 0;
+  for (int q = 0; q < 8; ++q) {
+    std::uint64_t y;
+    std::memcpy(&y, p + 8 * q, 8);
+    y ^= bs;
+    const std::uint64_t zero = ~(((y & kLow) + kLow) | y | kLow);  // the high bit of each zero byte
+    m |= (((zero >> 7) * 0x0102040810204080ull) >> 56) << (8 * q);
+  }
+  return m;
+}
+
+// ByteMask64 returns ByteMask64Words(p, b), sixteen bytes at a time where the machine has byte
+// vectors (SSE2).
+inline std::uint64_t ByteMask64(const char* p, unsigned char b) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi8(static_cast<char>(b));
+  std::uint64_t m = 0;
+  for (int q = 0; q < 4; ++q) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * q));
+    m |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, v))))
+         << (16 * q);
+  }
+  return m;
+#else
+  return ByteMask64Words(p, b);
+#endif
+}
+
+// ByteScan finds the places of one byte value in a text it views (which must outlive it). It
+// keeps the bits of the 64-byte block it looked at last, so a scan that moves forward by short
+// steps reads each block once.
+class ByteScan {
+ public:
+  ByteScan(ByteView text, char b)
+      : p_(text.data()), n_(text.size()), b_(static_cast<unsigned char>(b)) {}
+
+  // Next returns the first position at or after `from` where the byte stands, or the text's
+  // size when there is none (also when `from` is at or past the end). `from` may go back as
+  // well as forward between calls.
+  std::size_t Next(std::size_t from) {
+    if (from >= n_) return n_;
+    std::size_t block = from / 64;
+    if (block != block_) Load(block);
+    std::uint64_t m = mask_ & (~std::uint64_t{0} << (from % 64));
+    while (m == 0) {
+      ++block;
+      if (block * 64 >= n_) return n_;
+      Load(block);
+      m = mask_;
+    }
+    return block * 64 + static_cast<std::size_t>(__builtin_ctzll(m));
+  }
+
+ private:
+  void Load(std::size_t block) {
+    block_ = block;
+    const std::size_t at = block * 64;
+    if (n_ - at >= 64) {
+      mask_ = ByteMask64(p_ + at, b_);
+      return;
+    }
+    // The last, short block: its bytes copied into a full one, and the bits past the end
+    // cleared.
+    char last[64] = {};
+    std::memcpy(last, p_ + at, n_ - at);
+    mask_ = ByteMask64(last, b_) & ((std::uint64_t{1} << (n_ - at)) - 1);
+  }
+
+  const char* p_;
+  std::size_t n_;
+  unsigned char b_;
+  std::size_t block_ = static_cast<std::size_t>(-1);  // the block whose bits mask_ holds
+  std::uint64_t mask_ = 0;
+};
+
+}  // namespace sumvelo
