@@ -1,31 +1,29 @@
 #include "keywords/discovery_text.h"
 
-#include <cstring>
+#include <bit>
+#include <memory>
 
 namespace sumvelo {
 
 void DiscoveryText::Start(ByteView workingText) {
   {
-    // Made after the codes and gone before the runs are made, so that it leaves no hole
-    // between them.
-    std::vector<Code> rankOf;  // first 1 for each code present
-    ranks = ElementCodes(workingText, &rankOf);
-    // The codes present, in code order, four table entries looked at a time: a short text
-    // holds few of the 65536 codes.
+    CodeSet present;
+    ranks = ElementCodes(workingText, &present);
+    present[kSpaceCode >> 6] &= ~(std::uint64_t{1} << (kSpaceCode & 63));
+    // The codes present, in code order, from their bits: a short text pays for 1,024 words
+    // rather than for every code. Only the ranks of codes present are written and read. Made
+    // after the codes and gone before the runs are made, so that it leaves no hole between them.
+    const auto rankOf = std::make_unique_for_overwrite<Code[]>(std::size_t{1} << 16);
     symbols.assign(1, kSpaceCode);
-    Code* const rankAt = rankOf.data();
-    for (std::size_t four = 0; four < rankOf.size(); four += 4) {
-      std::uint64_t entries;
-      std::memcpy(&entries, rankAt + four, sizeof entries);
-      if (entries == 0) continue;
-      for (std::size_t c = four; c < four + 4; ++c) {
-        if (rankAt[c] == 0 || c == kSpaceCode) continue;
-        rankAt[c] = static_cast<Code>(symbols.size());
-        symbols.push_back(static_cast<Code>(c));
+    for (std::size_t w = 0; w < present.size(); ++w) {
+      for (std::uint64_t bits = present[w]; bits != 0; bits &= bits - 1) {
+        const auto c = static_cast<Code>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        rankOf[c] = static_cast<Code>(symbols.size());
+        symbols.push_back(c);
       }
     }
-    rankAt[kSpaceCode] = kSpaceRank;
-    for (Code& r : ranks) r = rankAt[r];
+    rankOf[kSpaceCode] = kSpaceRank;
+    for (Code& r : ranks) r = rankOf[r];
   }
   run.assign(ranks.size() + 1, 0);
   std::uint8_t* runs = run.data();

@@ -4,13 +4,13 @@ namespace sumvelo {
 
 namespace {
 
-// Fill writes the codes of the n bytes at p to `out`, and with kMark sets present[c] = 1 for
-// each.
+// Fill writes the codes of the n bytes at p to `out`, and with kMark sets the bit of each in
+// `present`.
 template <bool kMark>
-void Fill(const unsigned char* p, std::size_t n, Code* out, Code* present) {
+void Fill(const unsigned char* p, std::size_t n, Code* out, CodeSet* present) {
   auto put = [&](Code c) {
     *out++ = c;
-    if constexpr (kMark) present[c] = 1;
+    if constexpr (kMark) (*present)[c >> 6] |= std::uint64_t{1} << (c & 63);
   };
   std::size_t i = 0;
   while (i + 1 < n) {
@@ -24,7 +24,7 @@ void Fill(const unsigned char* p, std::size_t n, Code* out, Code* present) {
 
 }  // namespace
 
-std::vector<Code> ElementCodes(ByteView text, std::vector<Code>* present) {
+std::vector<Code> ElementCodes(ByteView text, CodeSet* present) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   // A byte of 0x80 or more opens two bytes; only the last byte can stand alone after one.
@@ -34,8 +34,8 @@ std::vector<Code> ElementCodes(ByteView text, std::vector<Code>* present) {
   if (present == nullptr) {
     Fill<false>(p, n, codes.data(), nullptr);
   } else {
-    present->assign(std::size_t{1} << 16, 0);
-    Fill<true>(p, n, codes.data(), present->data());
+    present->fill(0);
+    Fill<true>(p, n, codes.data(), present);
   }
   return codes;
 }

@@ -2,6 +2,7 @@
 // discovery compares and hashes instead of texts.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,10 +20,13 @@ namespace sumvelo {
 using Code = std::uint16_t;
 constexpr Code kSpaceCode = ' ';
 
+// CodeSet holds one bit for each of the 1 << 16 codes: code c is bit c % 64 of word c / 64.
+using CodeSet = std::array<std::uint64_t, (std::size_t{1} << 16) / 64>;
+
 // ElementCodes returns the codes of the elements RebuildCharSequence cuts `text` into, in order
-// (none for an empty text). With `present`, it also makes *present a table of 1 << 16 entries,
-// 1 for each code it returns and 0 for every other, made after the codes.
-std::vector<Code> ElementCodes(ByteView text, std::vector<Code>* present = nullptr);
+// (none for an empty text). With `present`, it also sets *present to the codes it returns: their
+// bits set, every other bit clear.
+std::vector<Code> ElementCodes(ByteView text, CodeSet* present = nullptr);
 
 // AppendElement appends the bytes of the element with code c: one byte below 0x100, two above.
 inline void AppendElement(ByteText& out, Code c) {

@@ -34,12 +34,13 @@ TEST(ElementCodes, PairsAFirstByteWithTheNextAndLeavesALastOneAlone) {
   for (const auto& c : kCases) {
     EXPECT_EQ(ElementCodes(c.text), c.codes) << Hex(c.text);
     // With the table of the codes present: the same codes, each marked, no other.
-    std::vector<Code> present = {7, 7};
+    CodeSet present;
+    present.fill(~std::uint64_t{0});  // whatever it held before is forgotten
     EXPECT_EQ(ElementCodes(c.text, &present), c.codes) << Hex(c.text);
-    ASSERT_EQ(present.size(), std::size_t{1} << 16);
-    for (std::size_t code = 0; code < present.size(); ++code) {
+    for (std::size_t code = 0; code < std::size_t{1} << 16; ++code) {
       const bool returned = std::find(c.codes.begin(), c.codes.end(), code) != c.codes.end();
-      ASSERT_EQ(present[code], returned ? 1 : 0) << Hex(c.text) << " code " << code;
+      const bool marked = (present[code / 64] >> (code % 64) & 1) != 0;
+      ASSERT_EQ(marked, returned) << Hex(c.text) << " code " << code;
     }
   }
 }
