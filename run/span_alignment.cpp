@@ -790,6 +790,7 @@ std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_
   // bytes itself; an ASCII character with the first byte of the character after it, which stands
   // for the stretch's second one or opens a bracket pair the stretch passes over.
   static const Brackets kForward(true);
+  if (pairs_.empty()) pairs_.assign(std::size_t{1} << 16, 0);
   for (const std::uint16_t index : marked_) pairs_[index] = 0;
   marked_.clear();
   for (std::size_t j = 0; j < seeds; ++j) {

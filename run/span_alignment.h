@@ -110,7 +110,9 @@ class SeedSearch {
     return pairs_[twoBytes] != 0;
   }
 
-  std::vector<std::uint8_t> pairs_ = std::vector<std::uint8_t>(1 << 16);  // one for every pair
+  // One for every pair, made when a search first needs it: most tables of a short article never
+  // do.
+  std::vector<std::uint8_t> pairs_;
   std::vector<std::uint16_t> marked_;  // where in pairs_ the sentence at hand marked
 };
 
