@@ -43,6 +43,14 @@ ByteView Folded(ByteView text, char* into) {
 }  // namespace
 
 PatternSet::PatternSet(std::vector<ByteView> patterns) : patterns_(std::move(patterns)) {
+  // Each list is reserved once: a set is made for a few patterns, and growing a list by steps
+  // would allocate it again and again.
+  const std::size_t count = patterns_.size();
+  other_.reserve(count);
+  walked_.reserve(count);
+  foldedOther_.reserve(count);
+  foldedAnchors_.reserve(count);
+  anchors_.reserve(count);
   for (std::size_t k = 0; k < patterns_.size(); ++k) {
     (patterns_[k].empty() || HasAsciiLetter(patterns_[k]) ? other_ : walked_).push_back(k);
   }
