@@ -121,7 +121,11 @@ void ScoreSentences(Workspace& ws) {
     anyMayHoldCues = anyMayHoldCues || mayHoldCues[static_cast<std::size_t>(i)];
   }
   std::vector<ByteView> patterns;
+  patterns.reserve(kScoringKeywords + (anyMayHoldCues ? questions.size() : 0));
   for (int j = 0; j < kScoringKeywords; ++j) patterns.push_back(keywords.CellView(j, 0));
+  // Each keyword's weight read once; the keyword table does not change here.
+  double weights[kScoringKeywords];
+  for (int j = 0; j < kScoringKeywords; ++j) weights[j] = TextToNumber(keywords.CellView(j, kWeightColumn));
   const PatternSet keywordFinder(patterns);
   if (anyMayHoldCues) {
     for (const GbkCue& cue : questions) patterns.push_back(cue.text);
@@ -136,8 +140,7 @@ void ScoreSentences(Workspace& ws) {
     found.resize(kScoringKeywords + cues, false);
     for (int j = 0; j < kScoringKeywords; ++j) {
       if (!found[static_cast<std::size_t>(j)]) continue;
-      const double sum = TextToNumber(sentences.CellView(i, kScoreColumn)) +
-                         TextToNumber(keywords.CellView(j, kWeightColumn));
+      const double sum = TextToNumber(sentences.CellView(i, kScoreColumn)) + weights[j];
       sentences.SetCell(i, kScoreColumn, NumberToText(sum));
     }
     for (std::size_t q = 0; q < cues; ++q) {
