@@ -87,9 +87,31 @@ inline std::uint32_t LastFour(std::string_view word) {
   return x;
 }
 
+// ChangedWords keeps the words a suffix rule appends to, each where it stays put: in blocks
+// reserved once and never grown past, so one allocation serves many words.
+class ChangedWords {
+ public:
+  // Keep returns a view of `kept` followed by `appended`, valid while this object lives.
+  std::string_view Keep(std::string_view kept, std::string_view appended) {
+    const std::size_t size = kept.size() + appended.size();
+    if (blocks_.empty() || blocks_.front().capacity() - blocks_.front().size() < size) {
+      blocks_.emplace_front();
+      blocks_.front().reserve(std::max(size, kBlockBytes));
+    }
+    std::string& block = blocks_.front();
+    const std::size_t at = block.size();
+    block.append(kept).append(appended);  // within the capacity: the block does not move
+    return std::string_view(block).substr(at, size);
+  }
+
+ private:
+  static constexpr std::size_t kBlockBytes = 1024;
+  std::forward_list<std::string> blocks_;  // allocates nothing until a word needs it
+};
+
 // StrippedView is StripSuffix of `word` as a view: of `word` itself, or of a text kept in
 // `changed` when a rule appends.
-std::string_view StrippedView(std::string_view word, std::forward_list<std::string>& changed) {
+std::string_view StrippedView(std::string_view word, ChangedWords& changed) {
   if (word.empty()) return word;
   const char last = word.back();
   if (last != 's' && last != 'y' && last != 'g') return word;  // no suffix ends otherwise
@@ -106,8 +128,7 @@ std::string_view StrippedView(std::string_view word, std::forward_list<std::stri
     if ((at - q) % 2 != 0) continue;
     const std::string_view kept = word.substr(0, word.size() - static_cast<std::size_t>(rule.removed));
     if (rule.appended.empty()) return kept;
-    changed.push_front(std::string(kept).append(rule.appended));
-    return changed.front();
+    return changed.Keep(kept, rule.appended);
   }
   return word;
 }
@@ -141,7 +162,7 @@ void ExtractEnglishTerms(Workspace& ws) {
   // number of occurrences before the last position of the list, so the last word is not
   // counted; words are judged in the order of their first occurrence there.
   const ByteView text = ws.workingText;
-  std::forward_list<std::string> changed;  // allocates nothing until a word needs it
+  ChangedWords changed;
   // The words in the order of their first occurrence. A short text may hold nearly as many
   // distinct words as words (one in 9 bytes or so, stop words gone); a long one far fewer.
   const std::size_t expected = std::min(text.size() / 9, text.size() / 64 + 4096) + 16;

@@ -157,6 +157,30 @@ TEST(ExtractEnglishTerms, AgreesWithTheLiteralVersionOnGeneratedTexts) {
   }
 }
 
+// Many distinct "-ies" words, each stripped to a text of its own, and one longer than a
+// kilobyte: the stripped texts outgrow any one block they are kept in, and every one must
+// still read as its word.
+TEST(ExtractEnglishTerms, AgreesWithTheLiteralVersionOnManyWordsEndingInIes) {
+  std::string text;
+  const std::string longWord = std::string(1500, 'q') + "ies";
+  for (int round = 0; round < 3; ++round) {
+    for (int k = 0; k < 300; ++k) text += "word" + std::to_string(k) + "ies ";
+    text += longWord + " ";
+  }
+  text += "end";
+  std::vector<std::string> results;
+  for (const auto& [stageName, stage] : kStages) {
+    RecordingControls controls;
+    Workspace ws(controls);
+    ws.workingText = text;
+    stage(ws);
+    results.push_back(test::Rows(ws.keywordTable) + "|" + Hex(controls.Text(Control::标签3)));
+  }
+  EXPECT_EQ(results[0], results[1]);
+  EXPECT_NE(results[0].find(Hex("word299y")), std::string::npos);
+  EXPECT_NE(results[0].find(Hex(std::string(1500, 'q') + "y")), std::string::npos);
+}
+
 // The fast extraction lets the window in by the clock once it has waited.
 TEST(ExtractEnglishTerms, LetsTheWindowInOnceItHasWaited) {
   HeadlessControls controls;
