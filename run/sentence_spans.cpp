@@ -681,8 +681,12 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
     keyed.reserve(static_cast<std::size_t>(rows));
     std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
     std::int32_t highest = std::numeric_limits<std::int32_t>::min();
+    // The table's rows lie in blocks of their own, which the processor does not fetch ahead by
+    // itself: each row is asked for a few rows early.
+    constexpr int kRowsAhead = 24;
     sentences.ForEachRow(kSentenceColumn, kSequenceColumn,
                          [&](int r, WorkTable::CellRef text, WorkTable::CellRef seq) {
+                           Prefetch(sentences.CellAt(r + kRowsAhead, kSentenceColumn).Location());
                            if (text.Empty()) return;
                            const std::int32_t n = SequenceNumber(seq.View());
                            lowest = std::min(lowest, n);
