@@ -683,7 +683,7 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
     std::int32_t highest = std::numeric_limits<std::int32_t>::min();
     // The table's rows lie in blocks of their own, which the processor does not fetch ahead by
     // itself: each row is asked for a few rows early.
-    constexpr int kRowsAhead = 24;
+    constexpr int kRowsAhead = 64;
     sentences.ForEachRow(kSentenceColumn, kSequenceColumn,
                          [&](int r, WorkTable::CellRef text, WorkTable::CellRef seq) {
                            Prefetch(sentences.CellAt(r + kRowsAhead, kSentenceColumn).Location());
