@@ -681,8 +681,16 @@ std::vector<std::optional<ByteSpan>> SentenceSpans(ByteView body, const WorkTabl
     keyed.reserve(static_cast<std::size_t>(rows));
     std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
     std::int32_t highest = std::numeric_limits<std::int32_t>::min();
+    // The table's rows lie in blocks of their own, which the processor does not fetch ahead by
+    // itself: in a table too large to stay in the cache, the rows are asked for a few rows
+    // early, every second one (two rows of 24 bytes apart never skip a cache line).
+    constexpr int kRowsAhead = 64;
+    const int fetchAhead = rows >= (1 << 16) ? 2 : 0;  // rows read between two fetches
     sentences.ForEachRow(kSentenceColumn, kSequenceColumn,
                          [&](int r, WorkTable::CellRef text, WorkTable::CellRef seq) {
+                           if (fetchAhead != 0 && r % fetchAhead == 0) {
+                             Prefetch(sentences.CellAt(r + kRowsAhead, kSentenceColumn).Location());
+                           }
                            if (text.Empty()) return;
                            const std::int32_t n = SequenceNumber(seq.View());
                            lowest = std::min(lowest, n);

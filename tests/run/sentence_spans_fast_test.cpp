@@ -274,6 +274,40 @@ TEST(SentenceSpansFast, SameAsLiteralOnHandmadeTables) {
   }
 }
 
+// A table of more rows than a cache holds, as a long body leaves it: half its rows blanked
+// repeats, the rows in another order than their sequence numbers. Every sentence is placed, as
+// the literal form places it.
+TEST(SentenceSpansFast, SameAsLiteralOnTablesOfManyRows) {
+  constexpr int kSentences = 40000;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> rows;  // sentence, sequence number
+  for (int k = 0; k < kSentences; ++k) {
+    std::string sentence = "Line ";
+    sentence += std::to_string(k);
+    sentence += " says ";
+    sentence += std::to_string(k % 97);
+    sentence += '.';
+    body += sentence;
+    body += "\r\n";
+    rows.emplace_back(sentence, std::to_string(2 * k + 1));
+    rows.emplace_back("", std::to_string(2 * k + 2));
+  }
+  std::shuffle(rows.begin(), rows.end(), std::mt19937(7));
+  WorkTable table(3);
+  for (const auto& [sentence, seq] : rows) {
+    table.AppendRow(sentence);
+    table.SetCell(table.RowCount() - 1, 2, seq);
+  }
+  EXPECT_EQ(FirstDifference(body, table), "");
+  const auto spans = SentenceSpans(body, table);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    ASSERT_EQ(spans[r].has_value(), !rows[r].first.empty()) << "row " << r;
+    if (spans[r]) {
+      EXPECT_EQ(body.substr(spans[r]->start, spans[r]->end - spans[r]->start), rows[r].first);
+    }
+  }
+}
+
 // Spans with edges anywhere (inside characters and line breaks, past the end, overlapping, empty)
 // on bodies with four-byte characters and every kind of line break in the original.
 TEST(ToCallerSpansFast, SameAsLiteralForAnySpans) {
