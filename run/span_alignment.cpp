@@ -274,40 +274,37 @@ std::optional<std::size_t> PairEnd(Body& b, std::size_t k, const Brackets& brack
 // EqualRun returns how many of the sentence characters s[i..i+8) equal the body characters from
 // k, one for one, before the first that does not (8 when all do); 0 when fewer than eight are
 // left on either side. A Line, and a Line read backwards, are compared eight at a time.
-inline std::size_t EqualRun(const std::vector<Unit>& s, std::size_t i, Line& b, std::size_t k) {
 #if defined(__SSE2__)
-  if (i + 8 > s.size() || !b.Has(k + 7)) return 0;
-  const __m128i sentence = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-  const __m128i body = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.Units() + k));
+// EqualLanes returns how many of the eight characters of `sentence` and `body` agree, from the
+// first, before the first that does not.
+inline std::size_t EqualLanes(__m128i sentence, __m128i body) {
   const auto differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(sentence, body))) & 0xFFFFu;
   return differ == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(differ)) / 2;
-#else
-  (void)s;
-  (void)i;
-  (void)b;
-  (void)k;
-  return 0;
-#endif
+}
+
+inline __m128i EightUnits(const Unit* units) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+}
+
+inline std::size_t EqualRun(const std::vector<Unit>& s, std::size_t i, Line& b, std::size_t k) {
+  if (i + 8 > s.size() || !b.Has(k + 7)) return 0;
+  return EqualLanes(EightUnits(s.data() + i), EightUnits(b.Units() + k));
 }
 
 inline std::size_t EqualRun(const std::vector<Unit>& s, std::size_t i, Backwards& b,
                             std::size_t k) {
-#if defined(__SSE2__)
   if (i + 8 > s.size() || !b.Has(k + 7)) return 0;
-  const __m128i sentence = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-  __m128i body = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.EightFrom(k)));
   // Last one first: each half reversed, then the halves swapped.
-  body = _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(body, 0x1B), 0x1B), 0x4E);
-  const auto differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(sentence, body))) & 0xFFFFu;
-  return differ == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(differ)) / 2;
-#else
-  (void)s;
-  (void)i;
-  (void)b;
-  (void)k;
-  return 0;
-#endif
+  const __m128i body = _mm_shuffle_epi32(
+      _mm_shufflehi_epi16(_mm_shufflelo_epi16(EightUnits(b.EightFrom(k)), 0x1B), 0x1B), 0x4E);
+  return EqualLanes(EightUnits(s.data() + i), body);
 }
+#else
+template <typename Body>
+std::size_t EqualRun(const std::vector<Unit>&, std::size_t, Body&, std::size_t) {
+  return 0;  // without SSE2 every character is compared one by one
+}
+#endif
 
 // Align walks sentence `s` from character i and body `b` from character k in step, and returns
 // how many sentence characters it found. Where they part, it passes over a bracket pair of the

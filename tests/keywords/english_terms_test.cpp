@@ -30,6 +30,20 @@ std::vector<std::string> KeywordRows(const WorkTable& t) {
   return out;
 }
 
+// StageResults runs both stages on `termText` and returns, for each, its keyword table and the
+// keyword line it showed.
+std::vector<std::string> StageResults(const std::string& termText) {
+  std::vector<std::string> results;
+  for (const auto& [stageName, stage] : kStages) {
+    RecordingControls controls;
+    Workspace ws(controls);
+    ws.workingText = termText;
+    stage(ws);
+    results.push_back(test::Rows(ws.keywordTable) + "|" + Hex(controls.Text(Control::标签3)));
+  }
+  return results;
+}
+
 TEST(EnglishSuffixRules, SixRulesInOrder) {
   const std::vector<std::string> expected = {"ness-4+", "less-4+", "ies-3+y", "ly-2+", "ing-3+", "s-1+"};
   std::vector<std::string> actual;
@@ -145,14 +159,7 @@ TEST(ExtractEnglishTerms, AgreesWithTheLiteralVersionOnGeneratedTexts) {
     for (int k = 0; k < n; ++k) text += (k ? " " : "") + words[rng() % words.size()];
     if (rng() % 2) text += " ";
     if (rng() % 8 == 0) text += "\xB5";  // a lone first byte at the very end
-    std::vector<std::string> results;
-    for (const auto& [stageName, stage] : kStages) {
-      RecordingControls controls;
-      Workspace ws(controls);
-      ws.workingText = text;
-      stage(ws);
-      results.push_back(test::Rows(ws.keywordTable) + "|" + Hex(controls.Text(Control::标签3)));
-    }
+    const std::vector<std::string> results = StageResults(text);
     ASSERT_EQ(results[0], results[1]) << "term text '" << text << "'";
   }
 }
@@ -168,14 +175,7 @@ TEST(ExtractEnglishTerms, AgreesWithTheLiteralVersionOnManyWordsEndingInIes) {
     text += longWord + " ";
   }
   text += "end";
-  std::vector<std::string> results;
-  for (const auto& [stageName, stage] : kStages) {
-    RecordingControls controls;
-    Workspace ws(controls);
-    ws.workingText = text;
-    stage(ws);
-    results.push_back(test::Rows(ws.keywordTable) + "|" + Hex(controls.Text(Control::标签3)));
-  }
+  const std::vector<std::string> results = StageResults(text);
   EXPECT_EQ(results[0], results[1]);
   EXPECT_NE(results[0].find(Hex("word299y")), std::string::npos);
   EXPECT_NE(results[0].find(Hex(std::string(1500, 'q') + "y")), std::string::npos);
