@@ -350,6 +350,24 @@ inline void Prefetch(const void* at) {
 #endif
 }
 
+// RadixSort puts `items` in the order of key(item), a whole number up to `highest`, equal keys
+// in the order they came: eleven bits of the key a pass, from the lowest.
+template <typename T, typename Key>
+void RadixSort(std::vector<T>& items, std::uint64_t highest, Key key) {
+  constexpr int kBits = 11;
+  std::vector<T> sorted(items.size());
+  for (int shift = 0; shift < 64 && (highest >> shift) != 0; shift += kBits) {
+    std::array<std::uint32_t, (1 << kBits) + 1> first{};
+    auto digit = [&key, shift](const T& e) {
+      return static_cast<std::size_t>((key(e) >> shift) & ((std::uint64_t{1} << kBits) - 1));
+    };
+    for (const T& e : items) ++first[digit(e) + 1];
+    for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+    for (const T& e : items) sorted[first[digit(e)]++] = e;
+    items.swap(sorted);
+  }
+}
+
 // A sentence to place, as the table is read: its sequence number and its row.
 struct Keyed {
   std::int32_t seq;
@@ -369,16 +387,7 @@ std::vector<std::uint32_t> RowsBySequence(std::vector<Keyed>& keyed, std::int32_
   };
   const std::size_t range = static_cast<std::size_t>(std::int64_t{highest} - lowest + 1);
   if (range > 2 * keyed.size() + 1024) {
-    constexpr int kBits = 11;
-    std::vector<Keyed> sorted(keyed.size());
-    for (int shift = 0; shift < 64 && ((range - 1) >> shift) != 0; shift += kBits) {
-      std::array<std::uint32_t, (1 << kBits) + 1> first{};
-      auto digit = [&key, shift](const Keyed& e) { return (key(e) >> shift) & ((1u << kBits) - 1); };
-      for (const Keyed& e : keyed) ++first[digit(e) + 1];
-      for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
-      for (const Keyed& e : keyed) sorted[first[digit(e)]++] = e;
-      keyed.swap(sorted);
-    }
+    RadixSort(keyed, range - 1, key);
     for (std::size_t k = 0; k < keyed.size(); ++k) rows[k] = keyed[k].row;
     return rows;
   }
@@ -396,21 +405,12 @@ struct Edge {
   bool end;
 };
 
-// SortByOffset puts the edges in the order of their offsets (a radix sort, eleven bits a pass);
-// the order among equal offsets is left open.
+// SortByOffset puts the edges in the order of their offsets; the order among equal offsets is
+// left open.
 void SortByOffset(std::vector<Edge>& edges) {
   std::size_t highest = 0;
   for (const Edge& e : edges) highest = std::max(highest, e.offset);
-  constexpr int kBits = 11;
-  std::vector<Edge> other(edges.size());
-  for (int shift = 0; shift == 0 || (shift < 64 && (highest >> shift) != 0); shift += kBits) {
-    std::array<std::uint32_t, (1 << kBits) + 1> first{};
-    auto digit = [shift](const Edge& e) { return (e.offset >> shift) & ((1 << kBits) - 1); };
-    for (const Edge& e : edges) ++first[digit(e) + 1];
-    for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
-    for (const Edge& e : edges) other[first[digit(e)]++] = e;
-    edges.swap(other);
-  }
+  RadixSort(edges, highest, [](const Edge& e) { return std::uint64_t{e.offset}; });
 }
 
 // A span to turn into code points, in sixteen bytes: its start, its length and its entry.
