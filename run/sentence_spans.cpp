@@ -12,6 +12,7 @@
 
 #include "run/span_alignment.h"
 #include "state/workspace.h"
+#include "text/byte_scan.h"
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
 
@@ -25,21 +26,6 @@ using spans::SeedSearch;
 using spans::Sentence;
 using spans::Unit;
 using spans::UnitAt;
-
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-std::uint64_t Load8(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, 8);
-  return word;
-}
-
-// ByteMask returns, for the eight bytes of `word` (the first in the lowest bits), a mask whose
-// lowest set bit is the high bit of the first byte equal to `byte`; 0 when there is none.
-std::uint64_t ByteMask(std::uint64_t word, unsigned char byte) {
-  const std::uint64_t x = word ^ (0x0101010101010101ull * byte);
-  return (x - 0x0101010101010101ull) & ~x & kHighBits;
-}
 
 // LeadingBytes returns how many of the eight bytes before the lowest set high bit of `mask`
 // there are: 8 for no bit.

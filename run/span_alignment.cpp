@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/byte_scan.h"
 #include "text/gbk_literal.h"
 
 namespace sumvelo::spans {
@@ -23,14 +24,6 @@ constexpr std::size_t kFarUnits = 4096;      // how far a dropped remark is sear
 constexpr int kPlacementTries = 8;           // placements tried when too little agrees
 constexpr std::size_t kBetterPlaceBytes = 256;  // and 4 bytes a character: looked past a good place
 constexpr std::size_t kNearUnits = 48;  // characters looked at one by one before a longer search
-
-constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;
-
-std::uint64_t LoadEight(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, 8);
-  return word;
-}
 
 Unit UnitOf(ByteView character) {
   const auto first = static_cast<unsigned char>(character[0]);
@@ -96,9 +89,8 @@ class Line {
       }
       // Eight ASCII characters at once where none of them is a CR (a few more than asked for).
       if (next_ + 8 <= body_.size()) {
-        const std::uint64_t word = LoadEight(body_.data() + next_);
-        const std::uint64_t x = word ^ 0x0D0D0D0D0D0D0D0Dull;  // a CR becomes a zero byte
-        if (((word & kHighBytes) | ((x - 0x0101010101010101ull) & ~x & kHighBytes)) == 0) {
+        const std::uint64_t word = Load8(body_.data() + next_);
+        if (((word & kHighBits) | ByteMask(word, '\r')) == 0) {
           for (std::size_t b = 0; b < 8; ++b) {
             units_[count_ + b] = static_cast<unsigned char>(body_[next_ + b]);
             offsets_[count_ + 1 + b] = next_ + b + 1;
@@ -595,7 +587,7 @@ void Sentence::Assign(ByteView sentence) {
   for (std::size_t p = 0; p < text.size();) {
     const auto first = static_cast<unsigned char>(text[p]);
     if (first >= 0x80 && p + 8 <= text.size() &&
-        (LoadEight(text.data() + p) & kHighBytes) == kHighBytes) {
+        (Load8(text.data() + p) & kHighBits) == kHighBits) {
       // Four characters of two bytes.
       for (std::size_t b = 0; b < 8; b += 2) {
         units[count++] = static_cast<Unit>(static_cast<unsigned char>(text[p + b]) << 8 |
@@ -606,7 +598,7 @@ void Sentence::Assign(ByteView sentence) {
       const bool pair = p + 1 < text.size();
       units[count++] = static_cast<Unit>(first << 8 | (pair ? static_cast<unsigned char>(text[p + 1]) : 0));
       p += pair ? 2 : 1;
-    } else if (p + 8 <= text.size() && (LoadEight(text.data() + p) & kHighBytes) == 0) {
+    } else if (p + 8 <= text.size() && (Load8(text.data() + p) & kHighBits) == 0) {
       for (std::size_t b = 0; b < 8; ++b) units[count++] = static_cast<unsigned char>(text[p + b]);
       p += 8;
     } else {
@@ -626,7 +618,7 @@ void Sentence::AssignOpening(ByteView sentence) {
   // An opening of ASCII characters only, with more after it: its bytes.
   static_assert(kOpeningUnits >= 8 && kOpeningUnits <= 16);
   if (text.size() > kOpeningUnits &&
-      ((LoadEight(text.data()) | LoadEight(text.data() + kOpeningUnits - 8)) & kHighBytes) == 0) {
+      ((Load8(text.data()) | Load8(text.data() + kOpeningUnits - 8)) & kHighBits) == 0) {
     for (std::size_t k = 0; k < kOpeningUnits; ++k) units[k] = static_cast<unsigned char>(text[k]);
     core = kOpeningUnits;
     writtenIn.reset();
@@ -662,8 +654,7 @@ std::size_t Sentence::WrittenIn() {
     };
     std::size_t p = 0;
     for (; p + 8 <= text.size(); p += 8) {
-      const std::uint64_t x = LoadEight(text.data() + p) ^ 0x2020202020202020ull;
-      for (std::uint64_t spaces = (x - 0x0101010101010101ull) & ~x & kHighBytes; spaces != 0;
+      for (std::uint64_t spaces = ByteMask(Load8(text.data() + p), ' '); spaces != 0;
            spaces &= spaces - 1) {
         countAt(p + static_cast<std::size_t>(std::countr_zero(spaces)) / 8);
       }

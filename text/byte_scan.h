@@ -13,6 +13,25 @@
 
 namespace sumvelo {
 
+// The high bit of every byte of a machine word.
+inline constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Load8 returns the eight bytes at `at`, the first in the lowest bits (as x86 reads them).
+inline std::uint64_t Load8(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+// ByteMask returns, for the eight bytes of `word` (the first in the lowest bits), the high bits
+// of the bytes equal to `b`: 0 exactly when there is none, and the lowest bit set always marks
+// one. A byte just above a match may be marked falsely (the borrow of the classic test), so a
+// caller that takes more than the lowest bit looks at each byte marked.
+inline std::uint64_t ByteMask(std::uint64_t word, unsigned char b) {
+  const std::uint64_t x = word ^ (0x0101010101010101ull * b);
+  return (x - 0x0101010101010101ull) & ~x & kHighBits;
+}
+
 // ByteMask64Words returns the 64 bits of the bytes p[0..63] (all readable): bit k is set
 // exactly where p[k] is b. Eight bytes at a time in machine words: a byte of y = x ^ bs is zero
 // exactly where the high bit of ((y & 0x7F..) + 0x7F..) | y stays clear, and the eight high

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <initializer_list>
 
+#include "text/byte_scan.h"
 #include "text/byte_text.h"
 
 namespace sumvelo {
@@ -123,17 +125,11 @@ constexpr std::size_t RareByteOffset(ByteView what) {
 // bytes eight at a time and leaves the rest to memchr: quicker over the short distances between
 // the spaces of a text.
 inline std::size_t NextByte(ByteView text, std::size_t from, char b) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   const std::size_t n = text.size();
   if (from >= n) return n;
-  const std::uint64_t bs = kOnes * static_cast<unsigned char>(b);
   for (int block = 0; block < 2 && from + 8 <= n; ++block, from += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, text.data() + from, 8);
-    x ^= bs;
-    // The lowest byte flagged is a zero byte of x (only bytes above a zero can be flagged falsely).
-    const std::uint64_t zero = (x - kOnes) & ~x & kHigh;
-    if (zero != 0) return from + static_cast<std::size_t>(__builtin_ctzll(zero)) / 8;
+    const std::uint64_t found = ByteMask(Load8(text.data() + from), static_cast<unsigned char>(b));
+    if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found)) / 8;
   }
   const void* hit = std::memchr(text.data() + from, b, n - from);
   return hit == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,32 @@ namespace sumvelo {
 namespace {
 
 using test::Hex;
+
+// ByteMask of one word, on random words of bytes near the edges of the trick: nothing marked
+// exactly when no byte matches, the lowest mark on the first match, and every byte that matches
+// marked (a mark above a match may be false, and callers look again).
+TEST(ByteMask, MarksTheFirstMatchAndEveryMatch) {
+  std::mt19937 random(11);
+  const std::string alphabet("\x00\x01\x0D\x0E\x20\x21\x7F\x80\x81\xFF", 10);
+  for (int k = 0; k < 20000; ++k) {
+    char bytes[8];
+    for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+    const auto b = static_cast<unsigned char>(alphabet[random() % alphabet.size()]);
+    const std::uint64_t mask = ByteMask(Load8(bytes), b);
+    int first = -1;
+    for (int i = 0; i < 8; ++i) {
+      const bool match = static_cast<unsigned char>(bytes[i]) == b;
+      if (match && first < 0) first = i;
+      if (match) ASSERT_NE(mask >> (8 * i + 7) & 1, 0u) << Hex(std::string(bytes, 8)) << " byte " << i;
+    }
+    ASSERT_EQ(mask & ~kHighBits, 0u);
+    if (first < 0) {
+      ASSERT_EQ(mask, 0u) << Hex(std::string(bytes, 8));
+    } else {
+      ASSERT_EQ(std::countr_zero(mask), 8 * first + 7) << Hex(std::string(bytes, 8));
+    }
+  }
+}
 
 // Both ways of making a block's bits against a byte-by-byte comparison, for every byte value
 // that stands in the block and for a few that do not, including 0x00 and 0x80 (the values at
