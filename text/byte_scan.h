@@ -32,6 +32,16 @@ inline std::uint64_t ByteMask(std::uint64_t word, unsigned char b) {
   return (x - 0x0101010101010101ull) & ~x & kHighBits;
 }
 
+// SameBytesAt compares the bytes at `at` with `what`'s: a short text (a word, a keyword, a
+// rule's text) by a plain loop, which beats a call to memcmp, a longer one by memcmp.
+inline bool SameBytesAt(const char* at, ByteView what) {
+  if (what.size() > 16) return std::memcmp(at, what.data(), what.size()) == 0;
+  for (std::size_t k = 0; k < what.size(); ++k) {
+    if (at[k] != what[k]) return false;
+  }
+  return true;
+}
+
 // ByteMask64Words returns the 64 bits of the bytes p[0..63] (all readable): bit k is set
 // exactly where p[k] is b. Eight bytes at a time in machine words: a byte of y = x ^ bs is zero
 // exactly where the high bit of ((y & 0x7F..) + 0x7F..) | y stays clear, and the eight high

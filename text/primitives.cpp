@@ -23,16 +23,6 @@ inline bool SameBytes(ByteView text, std::size_t at, ByteView what, bool ignoreC
   return true;
 }
 
-// SameAs compares the bytes at `at` with `what`'s: a short text (a keyword, a rule's text) by a
-// plain loop, which beats a call to memcmp, a longer one by memcmp.
-inline bool SameAs(const char* at, ByteView what) {
-  if (what.size() > 16) return std::memcmp(at, what.data(), what.size()) == 0;
-  for (std::size_t k = 0; k < what.size(); ++k) {
-    if (at[k] != what[k]) return false;
-  }
-  return true;
-}
-
 // Up to this many bytes, SearchBytes looks at every place itself rather than calling memchr,
 // whose start costs more than a short text's whole scan when the anchor byte is rare in it.
 constexpr std::size_t kShortSearch = 512;
@@ -59,7 +49,7 @@ const char* SearchBytes(const char* from, std::size_t n, ByteView what, std::siz
           _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), v)));
       for (; hits != 0; hits &= hits - 1) {
         const char* at = p + __builtin_ctz(hits) - anchor;
-        if (at[0] == what[0] && SameAs(at, what)) return at;
+        if (at[0] == what[0] && SameBytesAt(at, what)) return at;
       }
     }
     if (p < end && end - from >= 16) {
@@ -69,14 +59,14 @@ const char* SearchBytes(const char* from, std::size_t n, ByteView what, std::siz
                   (~0u << (p - (end - 16)));
       for (; hits != 0; hits &= hits - 1) {
         const char* at = end - 16 + __builtin_ctz(hits) - anchor;
-        if (at[0] == what[0] && SameAs(at, what)) return at;
+        if (at[0] == what[0] && SameBytesAt(at, what)) return at;
       }
       return nullptr;
     }
     for (; p < end; ++p) {
       if (*p != what[anchor]) continue;
       const char* at = p - anchor;
-      if (at[0] == what[0] && SameAs(at, what)) return at;
+      if (at[0] == what[0] && SameBytesAt(at, what)) return at;
     }
     return nullptr;
   }
@@ -86,7 +76,7 @@ const char* SearchBytes(const char* from, std::size_t n, ByteView what, std::siz
         std::memchr(p, what[anchor], static_cast<std::size_t>(last + anchor - p) + 1));
     if (p == nullptr) return nullptr;
     const char* at = p - anchor;
-    if (at[0] == what[0] && SameAs(at, what)) return at;
+    if (at[0] == what[0] && SameBytesAt(at, what)) return at;
   }
   return nullptr;
 }

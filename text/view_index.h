@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/byte_scan.h"
+
 namespace sumvelo {
 
 class ViewIndex {
@@ -45,15 +47,9 @@ class ViewIndex {
   std::string_view Text(std::size_t k) const { return texts_[k]; }
 
  private:
-  // Same compares two texts byte for byte: a short one (a word) by a plain loop, which beats a
-  // call to memcmp, a longer one (a sentence) by memcmp.
+  // Same compares two texts byte for byte.
   static bool Same(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() > 16) return std::memcmp(a.data(), b.data(), a.size()) == 0;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-      if (a[k] != b[k]) return false;
-    }
-    return true;
+    return a.size() == b.size() && SameBytesAt(a.data(), b);
   }
   static std::size_t Hash(std::string_view t) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ t.size();

@@ -83,7 +83,7 @@ void WorkTable::SortByIntegerKeyDescending(int keyColumn) {
   constexpr int kFewColumns = 4;
   std::int32_t keysShort[kShort];
   int orderShort[kShort];
-  bool placedShort[kShort];
+  unsigned char placedShort[kShort];
   Cell heldShort[kFewColumns];
   std::vector<std::int32_t> keysLong;
   std::vector<int> orderLong;
@@ -113,28 +113,20 @@ void WorkTable::SortByIntegerKeyDescending(int keyColumn) {
   }
   // Row i takes the row that was at order[i]: each cycle of that permutation is followed once,
   // with one row held aside, so that the cells move in place.
-  bool* placedFlags = isShort ? placedShort : nullptr;
-  auto placed = [&](int r) -> bool { return isShort ? placedFlags[r] : placedLong[static_cast<std::size_t>(r)] != 0; };
-  auto place = [&](int r) {
-    if (isShort) {
-      placedFlags[r] = true;
-    } else {
-      placedLong[static_cast<std::size_t>(r)] = 1;
-    }
-  };
-  if (isShort) std::fill(placedShort, placedShort + rows, false);
+  unsigned char* placed = isShort ? placedShort : placedLong.data();  // 1 once a row is placed
+  if (isShort) std::fill(placedShort, placedShort + rows, 0);
   if (columns_ > kFewColumns) heldLong.resize(static_cast<std::size_t>(columns_));
   Cell* held = columns_ > kFewColumns ? heldLong.data() : heldShort;
   for (int start = 0; start < rows; ++start) {
-    if (placed(start)) continue;
+    if (placed[start] != 0) continue;
     if (order[start] == start) {  // a row that stays where it is
-      place(start);
+      placed[start] = 1;
       continue;
     }
     for (int c = 0; c < columns_; ++c) held[c] = std::move(cells_[Index(start, c)]);
     int i = start;
     for (;;) {
-      place(i);
+      placed[i] = 1;
       const int from = order[i];
       if (from == start) break;
       for (int c = 0; c < columns_; ++c) cells_[Index(i, c)] = std::move(cells_[Index(from, c)]);
