@@ -70,6 +70,16 @@ const sumvelo::samples::Article& SampleArticle(const std::string& name) {
   return sumvelo::samples::DefaultArticle();
 }
 
+// Within is CLI::Range(low, high) with the same help text, put together without the string
+// stream the range writes its own with, which every start of the program would pay for.
+template <typename T>
+CLI::Validator Within(T low, T high) {
+  CLI::Validator range = CLI::Range(low, high, "range");
+  range.description(std::string(CLI::detail::type_name<T>()) + " in [" + std::to_string(low) +
+                    " - " + std::to_string(high) + "]");
+  return range;
+}
+
 // Tell says on standard error which encoding a text was read in (--verbose).
 void Tell(const sumvelo::Document& document, std::string_view text, std::string_view encoding) {
   const std::string& source = text == "title" ? document.title_source : document.body_source;
@@ -227,7 +237,9 @@ int RunBatch(const Options& options) {
 
 int main(int argc, char** argv) {
   Options options;
-  CLI::App app{
+  // The parser is never freed: it lives until the process ends, and freeing its options one by
+  // one on the way out cost more than a short run's output. It stays reachable from here.
+  static CLI::App* const parser = new CLI::App{
       "Writes an extractive summary of a Chinese or English news article: the summary, the "
       "keyword line and the length line, one per line.\n"
       "The body is FILE, or standard input when FILE is absent or \"-\". --sample cannot be "
@@ -240,6 +252,7 @@ int main(int argc, char** argv) {
       "order, the --json object (with \"id\" first when given) or an object with \"line\" "
       "and \"error\". The status is 1 when any line was an error.",
       "sumvelo"};
+  CLI::App& app = *parser;
   app.set_version_flag("--version", std::string("sumvelo ") + sumvelo::Version());
   auto* title = app.add_option("--title", options.title, "Title text (its first line is used)");
   auto* titleFile =
@@ -283,12 +296,12 @@ int main(int argc, char** argv) {
   app.add_option("--jobs", options.jobs,
                  "With --jsonl: documents summarized at once, on as many threads (default: the "
                  "number of cores); the output is the same for any number")
-      ->check(CLI::Range(1, 1024))
+      ->check(Within(1, 1024))
       ->needs(jsonl);
   app.add_option("--max-body-bytes", options.maxBodyBytes,
                  "Refuse a body (or title file) larger than this many bytes; at most and by "
                  "default 67108864 (64 MiB)")
-      ->check(CLI::Range(std::size_t{1}, sumvelo::kMaxBodyBytes));
+      ->check(Within(std::size_t{1}, sumvelo::kMaxBodyBytes));
   app.add_flag("--verbose", options.verbose,
                "Say on standard error which encoding each text was read in, or, with --jsonl, "
                "how many lines were answered and how fast");

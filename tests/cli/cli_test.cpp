@@ -106,15 +106,16 @@ TEST_F(CliTest, BadInputGivesOneErrorLineStatusTwoAndNoOutput) {
       {{"--max-body-bytes", "4"}, "12345", {"standard input is larger than the limit of 4 bytes"}},
       {{"--max-body-bytes", "4", "@/good.txt"}, "", {"good.txt", "larger than the limit of 4 bytes"}},
       {{"--max-body-bytes", "4", "--title-file", "@/good.txt"}, "", {"good.txt", "limit of 4 bytes"}},
-      {{"--max-body-bytes", "0"}, "", {"--max-body-bytes"}},
-      {{"--max-body-bytes", "67108865"}, "", {"--max-body-bytes"}},
+      {{"--max-body-bytes", "0"}, "", {"--max-body-bytes", "0 not in range 1 to 67108864"}},
+      {{"--max-body-bytes", "67108865"}, "", {"--max-body-bytes", "67108865 not in range"}},
       // Batch options.
       {{"--jsonl", "--encoding", "gbk"}, "", {"--jsonl", "UTF-8", "--encoding gbk"}},
       {{"--jsonl", "--json"}, "", {"--json"}},
       {{"--jsonl", "--sample", "two"}, "", {"--sample"}},
       {{"--jsonl", "--title", "x"}, "", {"--title"}},
       {{"--jobs", "2"}, "", {"--jobs", "--jsonl"}},
-      {{"--jsonl", "--jobs", "0"}, "", {"--jobs"}},
+      {{"--jsonl", "--jobs", "0"}, "", {"--jobs", "0 not in range 1 to 1024"}},
+      {{"--jsonl", "--jobs", "x"}, "", {"--jobs", "x not in range"}},
       {{"--jsonl", "@/missing.jsonl"}, "", {"cannot read @/missing.jsonl"}},
   };
   for (const auto& c : kCases) {
@@ -376,7 +377,8 @@ TEST_F(CliTest, HelpAndVersionSucceed) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   for (const char* option : {"--title", "--title-file", "--limit", "--encoding", "--json",
-                             "--sample", "FILE"}) {
+                             "--sample", "FILE", "--jobs INT:INT in [1 - 1024]",
+                             "--max-body-bytes UINT:UINT in [1 - 67108864]"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   Process version = Sumvelo({"--version"});
