@@ -7,8 +7,11 @@
 Run by hand after a Release build; it is not a test and fails on nothing. Every figure is one
 process of build/sumvelo as a user would start it, timed from the outside:
 
-- start-up: `sumvelo --sample three` (the 2.4 kB English article) against `/bin/true`, with
-  hyperfine (-N, 300 runs after 30 warm-ups); the figure is the ratio of the medians.
+- start-up: `sumvelo --sample three` (the 2.4 kB English article) against `/bin/true`, 1000
+  processes of each, taken in turn by build/bench/sumvelo_process_start (as hyperfine -N times a
+  process); the figure is the ratio of the medians. The target is read on a copy of the program
+  made the way an install makes it; the program where the linker wrote it is timed beside it
+  (see startup()).
 - long bodies: a 1 MB and a 10 MB Chinese body and a 1 MB English body, built from
   corpus/long as bench/bench_texts.cpp builds them (whole lines of zh_hongloumeng then zh_xiyouji,
   or en_moby_dick then en_tinyshakespeare, repeated from the start, up to the size in engine
@@ -31,6 +34,7 @@ import argparse
 import json
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
@@ -140,21 +144,31 @@ def body_figures(sumvelo, tmp, name, title, body, runs, max_seconds, max_ratio):
           f"(target <= {max_ratio:g} x: {verdict(ratio <= max_ratio)})", flush=True)
 
 
-def startup(sumvelo, tmp):
-    out = os.path.join(tmp, "hyperfine.json")
-    subprocess.run(["hyperfine", "-N", "--warmup", "30", "--runs", "300", "--export-json", out,
-                    f"{sumvelo} --sample three", "/bin/true"],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    with open(out) as f:
-        results = json.load(f)["results"]
-    ours, true = (statistics.median(r["times"]) for r in results)
-    ours_min, true_min = (min(r["times"]) for r in results)
-    ours_cpu, true_cpu = (r["user"] + r["system"] for r in results)
-    ratio, cpu_ratio = ours / true, ours_cpu / true_cpu
-    print(f"{'start-up, --sample three':<26} median {ours * 1e3:5.2f} ms (min {ours_min * 1e3:.2f}), "
-          f"/bin/true {true * 1e3:5.2f} ms (min {true_min * 1e3:.2f}) = {ratio:4.2f} x "
-          f"(target <= 1.5 x: {verdict(ratio <= 1.5)}); mean cpu {ours_cpu * 1e3:.2f} ms against "
-          f"{true_cpu * 1e3:.2f} ms = {cpu_ratio:4.2f} x", flush=True)
+def startup(sumvelo, process_start, tmp):
+    # The program as an install leaves it: copied whole, as install(1), cmake --install and dpkg
+    # write it. The file the linker has just written sits in the page cache in small pieces, and
+    # a process of it maps them one by one: it starts about 0.05 ms slower for as long as the
+    # file stays cached (`dd bs=4k` gives a copy that is as slow, `bs=1M` one that is not). Both
+    # are timed; the target is read on the installed copy.
+    installed = os.path.join(tmp, "sumvelo")
+    shutil.copy(sumvelo, installed)
+    commands = {"/bin/true": "/bin/true", "installed copy": f"{installed} --sample three",
+                "as linked": f"{sumvelo} --sample three"}
+    lines = subprocess.run([process_start, "1000"] + list(commands.values()), check=True,
+                           capture_output=True, text=True).stdout.splitlines()
+    figures = {}
+    for name, line in zip(commands, lines):
+        fields = dict(field.split(" ") for field in line.split("\t")[1:])
+        figures[name] = {k: float(v) for k, v in fields.items()}
+    true = figures["/bin/true"]
+    for name in ("installed copy", "as linked"):
+        f = figures[name]
+        target = (f"target <= 1.5 x: {verdict(f['ratio'] <= 1.5)}" if name == "installed copy"
+                  else "no target")
+        print(f"{'start-up, ' + name:<26} median {f['median']:5.3f} ms, /bin/true "
+              f"{true['median']:5.3f} ms = {f['ratio']:4.2f} x ({target}); first quartiles "
+              f"{f['q1'] / true['q1']:4.2f} x, minimums {f['min'] / true['min']:4.2f} x",
+              flush=True)
 
 
 def batch(sumvelo, tmp, corpus, runs):
@@ -189,6 +203,8 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
     parser.add_argument("--sumvelo", default=os.path.join(here, "..", "build", "sumvelo"))
+    parser.add_argument("--process-start",
+                        default=os.path.join(here, "..", "build", "bench", "sumvelo_process_start"))
     parser.add_argument("--corpus", default=os.path.join(here, "..", "..", "shared", "corpus"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--only", nargs="*", default=[],
@@ -202,7 +218,7 @@ def main():
           f"{os.cpu_count()} cores", flush=True)
     with tempfile.TemporaryDirectory() as tmp:
         if want("startup"):
-            startup(sumvelo, tmp)
+            startup(sumvelo, os.path.abspath(args.process_start), tmp)
         zh = ("zh_hongloumeng.txt", "zh_xiyouji.txt")
         en = ("en_moby_dick.txt", "en_tinyshakespeare.txt")
         if want("zh-1m"):
