@@ -146,10 +146,10 @@ def body_figures(sumvelo, tmp, name, title, body, runs, max_seconds, max_ratio):
 
 def startup(sumvelo, process_start, tmp):
     # The program as an install leaves it: copied whole, as install(1), cmake --install and dpkg
-    # write it. The file the linker has just written sits in the page cache in small pieces, and
-    # a process of it maps them one by one: it starts about 0.05 ms slower for as long as the
-    # file stays cached (`dd bs=4k` gives a copy that is as slow, `bs=1M` one that is not). Both
-    # are timed; the target is read on the installed copy.
+    # write it. The file the linker has just written sits in the page cache in small pieces,
+    # which cost the kernel more to map into a process: it starts about 0.07 ms slower for as
+    # long as the file stays cached (`dd bs=4k` gives a copy that is as slow, `bs=32k` one that
+    # is not). Both are timed; the target is read on the installed copy.
     installed = os.path.join(tmp, "sumvelo")
     shutil.copy(sumvelo, installed)
     commands = {"/bin/true": "/bin/true", "installed copy": f"{installed} --sample three",
