@@ -1,8 +1,14 @@
 #include "summary/pattern_set.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "text/byte_scan.h"
 #include "text/primitives.h"
 
 namespace sumvelo {
@@ -20,15 +26,18 @@ bool HasAsciiLetter(ByteView text) {
 }
 
 // Folded returns `text` with 'A'..'Z' read as 'a'..'z', eight bytes at a time where it can: a
-// byte below 0x80 whose low seven bits lie in 'A'..'Z' gains 0x20.
-ByteView Folded(ByteView text, char* into) {
+// byte below 0x80 whose low seven bits lie in 'A'..'Z' gains 0x20. It sets `anyHigh` to whether
+// some byte is 0x80 or more.
+ByteView Folded(ByteView text, char* into, bool& anyHigh) {
   constexpr std::uint64_t kHigh = 0x8080808080808080ull, kLow = 0x7F7F7F7F7F7F7F7Full;
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   const std::size_t n = text.size();
+  std::uint64_t high = 0;
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     std::uint64_t x;
     std::memcpy(&x, text.data() + i, 8);
+    high |= x;
     const std::uint64_t low = x & kLow;
     const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
     const std::uint64_t beyondZ = low + kOnes * (0x80 - 'Z' - 1);
@@ -36,8 +45,49 @@ ByteView Folded(ByteView text, char* into) {
     x |= upper >> 2;
     std::memcpy(into + i, &x, 8);
   }
-  for (; i < n; ++i) into[i] = static_cast<char>(FoldAsciiCase(static_cast<unsigned char>(text[i])));
+  for (; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    high |= b;
+    into[i] = static_cast<char>(FoldAsciiCase(b));
+  }
+  anyHigh = (high & kHigh) != 0;  // the last bytes stand in the lowest byte
   return ByteView(into, n);
+}
+
+// StandsIn returns whether `what` stands anywhere in `text`, byte for byte: FindExact's answer
+// in a text without bytes of 0x80 or more, where every place is a character start. An empty
+// `what` stands in any non-empty text. Sixteen places at a time are kept or dropped by their
+// first and last bytes together (where the machine has byte vectors), so a frequent first
+// byte costs no call.
+bool StandsIn(ByteView text, ByteView what) {
+  const std::size_t n = text.size(), m = what.size();
+  if (m == 0) return n > 0;
+  if (m > n) return false;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (m >= 2 && n >= 16 + m - 1) {
+    const __m128i first = _mm_set1_epi8(what[0]), last = _mm_set1_epi8(what[m - 1]);
+    // Whether `what` stands at one of the sixteen places from `at`.
+    auto standsNear = [&](std::size_t at) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + m - 1));
+      auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+      for (; hits != 0; hits &= hits - 1) {
+        if (SameBytesAt(text.data() + at + static_cast<std::size_t>(__builtin_ctz(hits)), what)) return true;
+      }
+      return false;
+    };
+    for (; i + 16 + m - 1 <= n; i += 16) {
+      if (standsNear(i)) return true;
+    }
+    // The places left, in the sixteen that end the text (some looked at again).
+    return i + m <= n && standsNear(n - (16 + m - 1));
+  }
+#endif
+  for (; i + m <= n; ++i) {
+    if (text[i] == what[0] && text[i + m - 1] == what[m - 1] && SameBytesAt(text.data() + i, what)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -56,7 +106,8 @@ PatternSet::PatternSet(std::vector<ByteView> patterns) : patterns_(std::move(pat
   }
   for (std::size_t k : other_) {
     ByteText folded(patterns_[k].size(), '\0');
-    Folded(patterns_[k], folded.data());
+    bool anyHigh;
+    Folded(patterns_[k], folded.data(), anyHigh);
     foldedAnchors_.push_back(RareByteOffset(folded));
     foldedOther_.push_back(std::move(folded));
   }
@@ -74,8 +125,12 @@ void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
   const std::size_t n = text.size();
   if (n <= kLongText && !other_.empty()) {
     char buffer[kLongText];
-    const ByteView folded = Folded(text, buffer);
-    for (std::size_t o = 0; o < other_.size(); ++o) found[other_[o]] = FindExact(folded, foldedOther_[o], foldedAnchors_[o]) != -1;
+    bool anyHigh;
+    const ByteView folded = Folded(text, buffer, anyHigh);
+    for (std::size_t o = 0; o < other_.size(); ++o) {
+      found[other_[o]] = anyHigh ? FindExact(folded, foldedOther_[o], foldedAnchors_[o]) != -1
+                                 : StandsIn(folded, foldedOther_[o]);
+    }
   } else {
     for (std::size_t k : other_) found[k] = FindText(text, patterns_[k], true) != -1;
   }

@@ -21,7 +21,9 @@ class PatternSet {
   // not change such a match), by one walk over a short text that opens with a two-byte
   // character and by FindText's exact search in any other; the others are left to FindText,
   // which in a short text searches exactly, with the text's and the pattern's 'A'..'Z' read as
-  // 'a'..'z' once beforehand (that leaves every character start where it was).
+  // 'a'..'z' once beforehand (that leaves every character start where it was); in a short text
+  // without bytes of 0x80 or more, where every place is a character start, by a plain byte
+  // search.
   void Find(ByteView text, std::vector<bool>& found) const;
 
  private:
