@@ -26,18 +26,15 @@ bool HasAsciiLetter(ByteView text) {
 }
 
 // Folded returns `text` with 'A'..'Z' read as 'a'..'z', eight bytes at a time where it can: a
-// byte below 0x80 whose low seven bits lie in 'A'..'Z' gains 0x20. It sets `anyHigh` to whether
-// some byte is 0x80 or more.
-ByteView Folded(ByteView text, char* into, bool& anyHigh) {
+// byte below 0x80 whose low seven bits lie in 'A'..'Z' gains 0x20.
+ByteView Folded(ByteView text, char* into) {
   constexpr std::uint64_t kHigh = 0x8080808080808080ull, kLow = 0x7F7F7F7F7F7F7F7Full;
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   const std::size_t n = text.size();
-  std::uint64_t high = 0;
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     std::uint64_t x;
     std::memcpy(&x, text.data() + i, 8);
-    high |= x;
     const std::uint64_t low = x & kLow;
     const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
     const std::uint64_t beyondZ = low + kOnes * (0x80 - 'Z' - 1);
@@ -45,12 +42,7 @@ ByteView Folded(ByteView text, char* into, bool& anyHigh) {
     x |= upper >> 2;
     std::memcpy(into + i, &x, 8);
   }
-  for (; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    high |= b;
-    into[i] = static_cast<char>(FoldAsciiCase(b));
-  }
-  anyHigh = (high & kHigh) != 0;  // the last bytes stand in the lowest byte
+  for (; i < n; ++i) into[i] = static_cast<char>(FoldAsciiCase(static_cast<unsigned char>(text[i])));
   return ByteView(into, n);
 }
 
@@ -59,7 +51,7 @@ ByteView Folded(ByteView text, char* into, bool& anyHigh) {
 // `what` stands in any non-empty text. Sixteen places at a time are kept or dropped by their
 // first and last bytes together (where the machine has byte vectors), so a frequent first
 // byte costs no call.
-bool StandsIn(ByteView text, ByteView what) {
+[[gnu::always_inline]] inline bool StandsIn(ByteView text, ByteView what) {
   const std::size_t n = text.size(), m = what.size();
   if (m == 0) return n > 0;
   if (m > n) return false;
@@ -106,8 +98,7 @@ PatternSet::PatternSet(std::vector<ByteView> patterns) : patterns_(std::move(pat
   }
   for (std::size_t k : other_) {
     ByteText folded(patterns_[k].size(), '\0');
-    bool anyHigh;
-    Folded(patterns_[k], folded.data(), anyHigh);
+    Folded(patterns_[k], folded.data());
     foldedAnchors_.push_back(RareByteOffset(folded));
     foldedOther_.push_back(std::move(folded));
   }
@@ -125,12 +116,8 @@ void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
   const std::size_t n = text.size();
   if (n <= kLongText && !other_.empty()) {
     char buffer[kLongText];
-    bool anyHigh;
-    const ByteView folded = Folded(text, buffer, anyHigh);
-    for (std::size_t o = 0; o < other_.size(); ++o) {
-      found[other_[o]] = anyHigh ? FindExact(folded, foldedOther_[o], foldedAnchors_[o]) != -1
-                                 : StandsIn(folded, foldedOther_[o]);
-    }
+    const ByteView folded = Folded(text, buffer);
+    for (std::size_t o = 0; o < other_.size(); ++o) found[other_[o]] = FindExact(folded, foldedOther_[o], foldedAnchors_[o]) != -1;
   } else {
     for (std::size_t k : other_) found[k] = FindText(text, patterns_[k], true) != -1;
   }
@@ -153,6 +140,20 @@ void PatternSet::Find(ByteView text, std::vector<bool>& found) const {
       --left;
     }
   }
+}
+
+void PatternSet::FindInAscii(ByteView text, std::vector<bool>& found) const {
+  const std::size_t n = text.size();
+  if (n > kLongText) {
+    Find(text, found);
+    return;
+  }
+  found.assign(patterns_.size(), false);
+  char buffer[kLongText];
+  const ByteView folded = Folded(text, buffer);
+  for (std::size_t o = 0; o < other_.size(); ++o) found[other_[o]] = StandsIn(folded, foldedOther_[o]);
+  // A pattern without ASCII letters stands in the folded text where it stands in the text.
+  for (std::size_t k : walked_) found[k] = StandsIn(folded, patterns_[k]);
 }
 
 }  // namespace sumvelo

@@ -21,10 +21,14 @@ class PatternSet {
   // not change such a match), by one walk over a short text that opens with a two-byte
   // character and by FindText's exact search in any other; the others are left to FindText,
   // which in a short text searches exactly, with the text's and the pattern's 'A'..'Z' read as
-  // 'a'..'z' once beforehand (that leaves every character start where it was); in a short text
-  // without bytes of 0x80 or more, where every place is a character start, by a plain byte
-  // search.
+  // 'a'..'z' once beforehand (that leaves every character start where it was).
   void Find(ByteView text, std::vector<bool>& found) const;
+
+  // FindInAscii sets `found` as Find does, for a `text` the caller knows holds no byte of 0x80
+  // or more: every place is then a character start, and a short text is searched by bytes
+  // alone, sixteen places at a time. Given a text with such a byte, it may report a match that
+  // does not begin on a character start.
+  void FindInAscii(ByteView text, std::vector<bool>& found) const;
 
  private:
   std::vector<ByteView> patterns_;

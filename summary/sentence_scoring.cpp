@@ -136,7 +136,13 @@ void ScoreSentences(Workspace& ws) {
   std::vector<bool> found, questionFound(static_cast<std::size_t>(n) * cues);
   for (int i = 0; i < n; ++i) {
     const ByteView sentence = sentences.CellView(i, 0);
-    (mayHoldCues[static_cast<std::size_t>(i)] ? *finder : keywordFinder).Find(sentence, found);
+    if (mayHoldCues[static_cast<std::size_t>(i)]) {
+      finder->Find(sentence, found);
+    } else if (cuesAllHigh) {
+      keywordFinder.FindInAscii(sentence, found);  // no cue can be in it: it holds no byte of 0x80 or more
+    } else {
+      keywordFinder.Find(sentence, found);
+    }
     found.resize(kScoringKeywords + cues, false);
     for (int j = 0; j < kScoringKeywords; ++j) {
       if (!found[static_cast<std::size_t>(j)]) continue;
