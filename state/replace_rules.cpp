@@ -247,6 +247,14 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
     }
     return any;
   };
+  // Whether some rule of the step has the word `w` (whose first byte and length may spell one).
+  auto isStopWord = [&](ByteView w) {
+    const std::size_t g = step.StopWordGroup(static_cast<unsigned char>(w[0]), w.size());
+    for (std::size_t k = step.stopWordGroupRules[g]; k < step.stopWordGroupRules[g + 1]; ++k) {
+      if (SameRest(step.rules[step.stopWordRules[k]].first.data() + 1, w)) return true;
+    }
+    return false;
+  };
   // Whether the bytes [from, k) may spell a stop word, by their first byte and length alone.
   const std::uint16_t* lengths = step.stopWordLengths.data();
   auto mayBeStopWord = [&](std::size_t from, std::size_t k) {
@@ -268,14 +276,14 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
   while (i < n) {
     const std::size_t first = spaces.Next(i + 1);  // the end of the word after i
     if (first >= n) break;                          // the last word is followed by no space
-    rules.clear();
-    if (!mayBeStopWord(i + 1, first) || !rulesOf(t.substr(i + 1, first - i - 1), rules)) {
+    if (!mayBeStopWord(i + 1, first) || !isStopWord(t.substr(i + 1, first - i - 1))) {
       i = first;
       continue;
     }
     // The stretch: the stop words from i on, each followed by a space.
     words.clear();
     words.push_back(t.substr(i + 1, first - i - 1));
+    bool repeats = false;   // some word stands twice in the stretch
     std::size_t j = first;  // the space after the last stop word so far
     std::size_t next;       // the next space from j + 1 on, where the stretch stopped
     while (true) {
@@ -284,10 +292,12 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
       const std::size_t from = j + 1;
       next = spaces.Next(from);
       if (next == from || next >= n || !mayBeStopWord(from, next) ||
-          !rulesOf(t.substr(from, next - from), rules)) {
+          !isStopWord(t.substr(from, next - from))) {
         break;
       }
-      words.push_back(t.substr(from, next - from));
+      const ByteView w = t.substr(from, next - from);
+      for (ByteView before : words) repeats = repeats || before == w;
+      words.push_back(w);
       j = next;
     }
     if (!starts.Is(i)) {
@@ -298,14 +308,18 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
     }
     if (!changed) out.reserve(n);
     changed = true;
-    if (words.size() == 1) {
-      // A lone stop word between spaces: its rule takes it and the space after it.
+    if (!repeats) {
+      // Every word once (a lone stop word, most often): the only word of each rule still has
+      // its leading space when the rule comes to it, so every rule takes its word and the
+      // space after it.
       Append(out, t, copyFrom, i + 1);
       copyFrom = j + 1;
       starts.Known(copyFrom);
       i = next;  // where the stretch stopped: the next one can begin there at the earliest
       continue;
     }
+    rules.clear();
+    for (ByteView w : words) rulesOf(w, rules);
     gone.assign(words.size(), 0);
     {
       std::sort(rules.begin(), rules.end());
