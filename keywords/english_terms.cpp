@@ -109,15 +109,26 @@ class ChangedWords {
   std::forward_list<std::string> blocks_;  // allocates nothing until a word needs it
 };
 
+// kRulesEndingIn[b]: the rules whose suffix ends with byte b, as bits (rule r as bit r).
+constexpr std::array<std::uint8_t, 256> kRulesEndingIn = [] {
+  static_assert(std::size(kSuffixRules) <= 8);
+  std::array<std::uint8_t, 256> rules{};
+  for (std::size_t r = 0; r < std::size(kSuffixRules); ++r) {
+    rules[static_cast<unsigned char>(kSuffixRules[r].suffix.back())] |= static_cast<std::uint8_t>(1u << r);
+  }
+  return rules;
+}();
+
 // StrippedView is StripSuffix of `word` as a view: of `word` itself, or of a text kept in
 // `changed` when a rule appends.
 std::string_view StrippedView(std::string_view word, ChangedWords& changed) {
   if (word.empty()) return word;
-  const char last = word.back();
-  if (last != 's' && last != 'y' && last != 'g') return word;  // no suffix ends otherwise
+  unsigned candidates = kRulesEndingIn[static_cast<unsigned char>(word.back())];
+  if (candidates == 0) return word;  // no suffix ends with its last byte
   const auto* p = reinterpret_cast<const unsigned char*>(word.data());
   const std::uint32_t lastFour = LastFour(word);
-  for (std::size_t r = 0; r < std::size(kSuffixRules); ++r) {
+  for (; candidates != 0; candidates &= candidates - 1) {  // the rules in order
+    const auto r = static_cast<std::size_t>(__builtin_ctz(candidates));
     const SuffixRule& rule = kSuffixRules[r];
     const std::size_t m = rule.suffix.size();
     if ((lastFour & kSuffixBits[r].mask) != kSuffixBits[r].value) continue;  // not its suffix
