@@ -52,11 +52,25 @@ std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
     copyFrom = i;
     starts.Known(i);
   };
+  // Where every rule's to-text is as long as its from-text (punctuation made into spaces), the
+  // text keeps its length: it is copied once, and each match is written over where it stands.
+  bool inPlace = false;  // `out` is the whole text, written over
+  auto overwrite = [&](int r) {
+    const ByteView to = step.rules[static_cast<std::size_t>(r)].second;
+    if (!changed) out.assign(t.data(), n);
+    changed = inPlace = true;
+    for (std::size_t k = 0; k < to.size(); ++k) out[i + k] = to[k];
+    i += step.rules[static_cast<std::size_t>(r)].first.size();
+    copyFrom = i;
+    starts.Known(i);
+  };
   if (!step.anchors.empty()) {
     // Each rule's next candidate: the next place where its anchor byte stands at its offset.
     // The smallest candidate is the next place where some rule can match; the rules that have
     // it are tried there in order, as the one-by-one scan would.
     const std::size_t count = step.rules.size();
+    bool sameSize = true;
+    for (const auto& [from, to] : step.rules) sameSize = sameSize && from.size() == to.size();
     std::size_t next[kMaxAnchoredRules];
     auto advance = [&](std::size_t r, std::size_t from) {
       const RulePass::Step::Anchor& a = step.anchors[r];
@@ -84,7 +98,13 @@ std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
           }
         }
       }
-      if (matched >= 0) replace(matched);
+      if (matched >= 0) {
+        if (sameSize) {
+          overwrite(matched);
+        } else {
+          replace(matched);
+        }
+      }
       const std::size_t resume = matched >= 0 ? i : h + 1;
       for (std::size_t r = 0; r < count; ++r) {
         if (next[r] < resume) advance(r, resume);
@@ -126,6 +146,10 @@ std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
   const std::size_t end =
       step.dropsLoneLeadByte && EndsInLoneLeadByte(t, starts, copyFrom) ? n - 1 : n;
   if (!changed && end == n) return std::nullopt;
+  if (inPlace) {
+    out.resize(end);  // everything is in place already
+    return out;
+  }
   Append(out, t, copyFrom, end);
   return out;
 }
