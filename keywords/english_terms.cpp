@@ -37,11 +37,12 @@ std::vector<ByteText> StrippedWords(ByteView termText) {
 // NextSeparator returns the offset of the next space at or after `from` that begins a
 // character of `text` (`from` being a character start), or the text's size: SplitText's cuts.
 // Only a space right after a byte of 0x80 or more can be a second byte; whether it is depends on
-// the parity of the run of such bytes before it. `spaces` finds the spaces of `text`.
-std::size_t NextSeparator(ByteView text, ByteScan& spaces, std::size_t from) {
+// the parity of the run of such bytes before it. `spaces` walks the spaces of `text`, and its
+// next one is the first at or after `from`.
+std::size_t NextSeparator(ByteView text, ByteWalk& spaces, std::size_t from) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t known = from;  // a character start
-  for (std::size_t i = spaces.Next(from); i < text.size(); i = spaces.Next(i + 1)) {
+  for (std::size_t i = spaces.Next(); i < text.size(); i = spaces.Next()) {
     if (i == known || p[i - 1] < 0x80) return i;
     std::size_t q = i;
     while (q > known && p[q - 1] >= 0x80) --q;
@@ -181,7 +182,7 @@ void ExtractEnglishTerms(Workspace& ws) {
   std::vector<int> counts;
   counts.reserve(std::min(expected, ViewIndex::kReservedTexts));
   std::size_t position = 0;  // the word's 0-based position in the list
-  ByteScan spaces(text, ' ');
+  ByteWalk spaces(text, ' ');  // each separator found is where the next search starts
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = NextSeparator(text, spaces, start);
     if (end + 1 >= text.size()) break;  // the last word of the list (none follows) is not counted

@@ -286,7 +286,7 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
     const auto first = static_cast<unsigned char>(t[from]);
     return length - 1 < 15 && first < 0x80 && ((lengths[first] >> length) & 1) != 0;
   };
-  ByteScan spaces(t, ' ');
+  ByteWalk spaces(t, ' ');  // the spaces are visited in order, each once
   CharStarts starts(t);
   ByteText out;
   std::vector<ByteView> words;
@@ -296,9 +296,9 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
   bool changed = false;
   // i is a space; the word after it ends at the next space. A stretch of stop words can begin
   // only at a space whose next word is one.
-  std::size_t i = spaces.Next(0);
+  std::size_t i = spaces.Next();
   while (i < n) {
-    const std::size_t first = spaces.Next(i + 1);  // the end of the word after i
+    const std::size_t first = spaces.Next();  // the end of the word after i
     if (first >= n) break;                          // the last word is followed by no space
     if (!mayBeStopWord(i + 1, first) || !isStopWord(t.substr(i + 1, first - i - 1))) {
       i = first;
@@ -314,7 +314,7 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
       // The bytes up to the next space; a stop word only if they spell one (whose bytes are
       // all word bytes, so no other byte needs a look).
       const std::size_t from = j + 1;
-      next = spaces.Next(from);
+      next = spaces.Next();
       if (next == from || next >= n || !mayBeStopWord(from, next) ||
           !isStopWord(t.substr(from, next - from))) {
         break;
@@ -328,6 +328,7 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
       // The space at i is the second byte of a character: the stretch begins after its first
       // word instead, and is read again from there.
       i = first;
+      spaces.Seek(first + 1);
       continue;
     }
     if (!changed) out.reserve(n);
