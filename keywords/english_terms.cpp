@@ -37,11 +37,12 @@ std::vector<ByteText> StrippedWords(ByteView termText) {
 // NextSeparator returns the offset of the next space at or after `from` that begins a
 // character of `text` (`from` being a character start), or the text's size: SplitText's cuts.
 // Only a space right after a byte of 0x80 or more can be a second byte; whether it is depends on
-// the parity of the run of such bytes before it. `spaces` finds the spaces of `text`.
-std::size_t NextSeparator(ByteView text, ByteScan& spaces, std::size_t from) {
+// the parity of the run of such bytes before it. `spaces` walks the spaces of `text`, and its
+// next one is the first at or after `from`.
+std::size_t NextSeparator(ByteView text, ByteWalk& spaces, std::size_t from) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t known = from;  // a character start
-  for (std::size_t i = spaces.Next(from); i < text.size(); i = spaces.Next(i + 1)) {
+  for (std::size_t i = spaces.Next(); i < text.size(); i = spaces.Next()) {
     if (i == known || p[i - 1] < 0x80) return i;
     std::size_t q = i;
     while (q > known && p[q - 1] >= 0x80) --q;
@@ -109,15 +110,26 @@ class ChangedWords {
   std::forward_list<std::string> blocks_;  // allocates nothing until a word needs it
 };
 
+// kRulesEndingIn[b]: the rules whose suffix ends with byte b, as bits (rule r as bit r).
+constexpr std::array<std::uint8_t, 256> kRulesEndingIn = [] {
+  static_assert(std::size(kSuffixRules) <= 8);
+  std::array<std::uint8_t, 256> rules{};
+  for (std::size_t r = 0; r < std::size(kSuffixRules); ++r) {
+    rules[static_cast<unsigned char>(kSuffixRules[r].suffix.back())] |= static_cast<std::uint8_t>(1u << r);
+  }
+  return rules;
+}();
+
 // StrippedView is StripSuffix of `word` as a view: of `word` itself, or of a text kept in
 // `changed` when a rule appends.
 std::string_view StrippedView(std::string_view word, ChangedWords& changed) {
   if (word.empty()) return word;
-  const char last = word.back();
-  if (last != 's' && last != 'y' && last != 'g') return word;  // no suffix ends otherwise
+  unsigned candidates = kRulesEndingIn[static_cast<unsigned char>(word.back())];
+  if (candidates == 0) return word;  // no suffix ends with its last byte
   const auto* p = reinterpret_cast<const unsigned char*>(word.data());
   const std::uint32_t lastFour = LastFour(word);
-  for (std::size_t r = 0; r < std::size(kSuffixRules); ++r) {
+  for (; candidates != 0; candidates &= candidates - 1) {  // the rules in order
+    const auto r = static_cast<std::size_t>(__builtin_ctz(candidates));
     const SuffixRule& rule = kSuffixRules[r];
     const std::size_t m = rule.suffix.size();
     if ((lastFour & kSuffixBits[r].mask) != kSuffixBits[r].value) continue;  // not its suffix
@@ -170,7 +182,7 @@ void ExtractEnglishTerms(Workspace& ws) {
   std::vector<int> counts;
   counts.reserve(std::min(expected, ViewIndex::kReservedTexts));
   std::size_t position = 0;  // the word's 0-based position in the list
-  ByteScan spaces(text, ' ');
+  ByteWalk spaces(text, ' ');  // each separator found is where the next search starts
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = NextSeparator(text, spaces, start);
     if (end + 1 >= text.size()) break;  // the last word of the list (none follows) is not counted

@@ -52,11 +52,25 @@ std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
     copyFrom = i;
     starts.Known(i);
   };
+  // Where every rule's to-text is as long as its from-text (punctuation made into spaces), the
+  // text keeps its length: it is copied once, and each match is written over where it stands.
+  bool inPlace = false;  // `out` is the whole text, written over
+  auto overwrite = [&](int r) {
+    const ByteView to = step.rules[static_cast<std::size_t>(r)].second;
+    if (!changed) out.assign(t.data(), n);
+    changed = inPlace = true;
+    for (std::size_t k = 0; k < to.size(); ++k) out[i + k] = to[k];
+    i += step.rules[static_cast<std::size_t>(r)].first.size();
+    copyFrom = i;
+    starts.Known(i);
+  };
   if (!step.anchors.empty()) {
     // Each rule's next candidate: the next place where its anchor byte stands at its offset.
     // The smallest candidate is the next place where some rule can match; the rules that have
     // it are tried there in order, as the one-by-one scan would.
     const std::size_t count = step.rules.size();
+    bool sameSize = true;
+    for (const auto& [from, to] : step.rules) sameSize = sameSize && from.size() == to.size();
     std::size_t next[kMaxAnchoredRules];
     auto advance = [&](std::size_t r, std::size_t from) {
       const RulePass::Step::Anchor& a = step.anchors[r];
@@ -84,7 +98,13 @@ std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
           }
         }
       }
-      if (matched >= 0) replace(matched);
+      if (matched >= 0) {
+        if (sameSize) {
+          overwrite(matched);
+        } else {
+          replace(matched);
+        }
+      }
       const std::size_t resume = matched >= 0 ? i : h + 1;
       for (std::size_t r = 0; r < count; ++r) {
         if (next[r] < resume) advance(r, resume);
@@ -126,6 +146,10 @@ std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
   const std::size_t end =
       step.dropsLoneLeadByte && EndsInLoneLeadByte(t, starts, copyFrom) ? n - 1 : n;
   if (!changed && end == n) return std::nullopt;
+  if (inPlace) {
+    out.resize(end);  // everything is in place already
+    return out;
+  }
   Append(out, t, copyFrom, end);
   return out;
 }
@@ -247,6 +271,14 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
     }
     return any;
   };
+  // Whether some rule of the step has the word `w` (whose first byte and length may spell one).
+  auto isStopWord = [&](ByteView w) {
+    const std::size_t g = step.StopWordGroup(static_cast<unsigned char>(w[0]), w.size());
+    for (std::size_t k = step.stopWordGroupRules[g]; k < step.stopWordGroupRules[g + 1]; ++k) {
+      if (SameRest(step.rules[step.stopWordRules[k]].first.data() + 1, w)) return true;
+    }
+    return false;
+  };
   // Whether the bytes [from, k) may spell a stop word, by their first byte and length alone.
   const std::uint16_t* lengths = step.stopWordLengths.data();
   auto mayBeStopWord = [&](std::size_t from, std::size_t k) {
@@ -254,7 +286,7 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
     const auto first = static_cast<unsigned char>(t[from]);
     return length - 1 < 15 && first < 0x80 && ((lengths[first] >> length) & 1) != 0;
   };
-  ByteScan spaces(t, ' ');
+  ByteWalk spaces(t, ' ');  // the spaces are visited in order, each once
   CharStarts starts(t);
   ByteText out;
   std::vector<ByteView> words;
@@ -264,48 +296,55 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
   bool changed = false;
   // i is a space; the word after it ends at the next space. A stretch of stop words can begin
   // only at a space whose next word is one.
-  std::size_t i = spaces.Next(0);
+  std::size_t i = spaces.Next();
   while (i < n) {
-    const std::size_t first = spaces.Next(i + 1);  // the end of the word after i
+    const std::size_t first = spaces.Next();  // the end of the word after i
     if (first >= n) break;                          // the last word is followed by no space
-    rules.clear();
-    if (!mayBeStopWord(i + 1, first) || !rulesOf(t.substr(i + 1, first - i - 1), rules)) {
+    if (!mayBeStopWord(i + 1, first) || !isStopWord(t.substr(i + 1, first - i - 1))) {
       i = first;
       continue;
     }
     // The stretch: the stop words from i on, each followed by a space.
     words.clear();
     words.push_back(t.substr(i + 1, first - i - 1));
+    bool repeats = false;   // some word stands twice in the stretch
     std::size_t j = first;  // the space after the last stop word so far
     std::size_t next;       // the next space from j + 1 on, where the stretch stopped
     while (true) {
       // The bytes up to the next space; a stop word only if they spell one (whose bytes are
       // all word bytes, so no other byte needs a look).
       const std::size_t from = j + 1;
-      next = spaces.Next(from);
+      next = spaces.Next();
       if (next == from || next >= n || !mayBeStopWord(from, next) ||
-          !rulesOf(t.substr(from, next - from), rules)) {
+          !isStopWord(t.substr(from, next - from))) {
         break;
       }
-      words.push_back(t.substr(from, next - from));
+      const ByteView w = t.substr(from, next - from);
+      for (ByteView before : words) repeats = repeats || before == w;
+      words.push_back(w);
       j = next;
     }
     if (!starts.Is(i)) {
       // The space at i is the second byte of a character: the stretch begins after its first
       // word instead, and is read again from there.
       i = first;
+      spaces.Seek(first + 1);
       continue;
     }
     if (!changed) out.reserve(n);
     changed = true;
-    if (words.size() == 1) {
-      // A lone stop word between spaces: its rule takes it and the space after it.
+    if (!repeats) {
+      // Every word once (a lone stop word, most often): the only word of each rule still has
+      // its leading space when the rule comes to it, so every rule takes its word and the
+      // space after it.
       Append(out, t, copyFrom, i + 1);
       copyFrom = j + 1;
       starts.Known(copyFrom);
       i = next;  // where the stretch stopped: the next one can begin there at the earliest
       continue;
     }
+    rules.clear();
+    for (ByteView w : words) rulesOf(w, rules);
     gone.assign(words.size(), 0);
     {
       std::sort(rules.begin(), rules.end());

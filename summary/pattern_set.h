@@ -24,6 +24,12 @@ class PatternSet {
   // 'a'..'z' once beforehand (that leaves every character start where it was).
   void Find(ByteView text, std::vector<bool>& found) const;
 
+  // FindInAscii sets `found` as Find does, for a `text` the caller knows holds no byte of 0x80
+  // or more: every place is then a character start, and a short text is searched by bytes
+  // alone, sixteen places at a time. Given a text with such a byte, it may report a match that
+  // does not begin on a character start.
+  void FindInAscii(ByteView text, std::vector<bool>& found) const;
+
  private:
   std::vector<ByteView> patterns_;
   std::vector<ByteText> foldedOther_;  // per pattern of other_, its bytes 'A'..'Z' read as 'a'..'z'

@@ -1,6 +1,7 @@
 #include "summary/sentence_scoring.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -136,13 +137,26 @@ void ScoreSentences(Workspace& ws) {
   std::vector<bool> found, questionFound(static_cast<std::size_t>(n) * cues);
   for (int i = 0; i < n; ++i) {
     const ByteView sentence = sentences.CellView(i, 0);
-    (mayHoldCues[static_cast<std::size_t>(i)] ? *finder : keywordFinder).Find(sentence, found);
+    if (mayHoldCues[static_cast<std::size_t>(i)]) {
+      finder->Find(sentence, found);
+    } else if (cuesAllHigh) {
+      keywordFinder.FindInAscii(sentence, found);  // no cue can be in it: it holds no byte of 0x80 or more
+    } else {
+      keywordFinder.Find(sentence, found);
+    }
     found.resize(kScoringKeywords + cues, false);
+    // Each keyword found adds its weight to the score read back from the cell's text. A whole
+    // number of up to 13 digits reads back as itself, so such a sum is carried to the next
+    // keyword as it is, and written only when it is not one or after the last keyword.
+    double sum = 0;
+    bool carried = false;  // `sum` is the score, not yet written
     for (int j = 0; j < kScoringKeywords; ++j) {
       if (!found[static_cast<std::size_t>(j)]) continue;
-      const double sum = TextToNumber(sentences.CellView(i, kScoreColumn)) + weights[j];
-      sentences.SetCell(i, kScoreColumn, NumberToText(sum));
+      sum = (carried ? sum : TextToNumber(sentences.CellView(i, kScoreColumn))) + weights[j];
+      carried = std::fabs(sum) < 1e13 && sum == std::floor(sum);
+      if (!carried) sentences.SetCell(i, kScoreColumn, NumberToText(sum));
     }
+    if (carried) sentences.SetCell(i, kScoreColumn, NumberToText(sum));
     for (std::size_t q = 0; q < cues; ++q) {
       questionFound[static_cast<std::size_t>(i) * cues + q] = found[kScoringKeywords + q];
     }

@@ -124,4 +124,60 @@ class ByteScan {
   std::uint64_t mask_ = 0;
 };
 
+// ByteWalk visits the places of one byte value in a text it views (which must outlive it) one
+// after another, in order: a scan that never goes back but by Seek.
+class ByteWalk {
+ public:
+  ByteWalk(ByteView text, char b) : p_(text.data()), n_(text.size()), b_(static_cast<unsigned char>(b)) {
+    if (n_ > 0) Load();
+  }
+
+  // Next returns the first place of the byte after the one it returned last (from the text's
+  // start, or from the place given to the last Seek), or the text's size when none is left, as
+  // it does on every later call until a Seek.
+  std::size_t Next() {
+    while (mask_ == 0) {
+      if (base_ + 64 >= n_) return n_;  // the block was the last
+      base_ += 64;
+      Load();
+    }
+    const std::size_t at = base_ + static_cast<std::size_t>(__builtin_ctzll(mask_));
+    mask_ &= mask_ - 1;
+    return at;
+  }
+
+  // Seek makes the next Next return the first place at or after `from` (the size, when `from`
+  // is at or past the end).
+  void Seek(std::size_t from) {
+    if (from >= n_) {
+      mask_ = 0;
+      base_ = n_ == 0 ? 0 : (n_ - 1) - (n_ - 1) % 64;  // the last block: no block after it
+      return;
+    }
+    base_ = from - from % 64;
+    Load();
+    mask_ &= ~std::uint64_t{0} << (from % 64);
+  }
+
+ private:
+  // Load sets mask_ to the bits of the block at base_ (which is inside the text).
+  void Load() {
+    if (n_ - base_ >= 64) {
+      mask_ = ByteMask64(p_ + base_, b_);
+      return;
+    }
+    // The last, short block: its bytes copied into a full one, and the bits past the end
+    // cleared.
+    char last[64] = {};
+    std::memcpy(last, p_ + base_, n_ - base_);
+    mask_ = ByteMask64(last, b_) & ((std::uint64_t{1} << (n_ - base_)) - 1);
+  }
+
+  const char* p_;
+  std::size_t n_;
+  unsigned char b_;
+  std::size_t base_ = 0;    // the start of the block whose places not yet visited mask_ holds
+  std::uint64_t mask_ = 0;
+};
+
 }  // namespace sumvelo

@@ -22,6 +22,7 @@ class ViewIndex {
     std::size_t size = 64;
     while (size < expected * 2) size *= 2;
     slots_.assign(size, -1);
+    mask_ = size - 1;
     texts_.reserve(std::min(expected, kReservedTexts));
   }
 
@@ -29,16 +30,17 @@ class ViewIndex {
   // and so on), giving it the next number when it was not added before. The bytes `text` views
   // must outlive the index; texts compare byte for byte, the empty text included.
   std::size_t Add(std::string_view text) {
-    std::size_t at = Hash(text) & (slots_.size() - 1);
+    std::int32_t* slots = slots_.data();
+    std::size_t at = Hash(text) & mask_;
     while (true) {
-      const std::int32_t e = slots_[at];
+      const std::int32_t e = slots[at];
       if (e < 0) break;
       if (Same(texts_[static_cast<std::size_t>(e)], text)) return static_cast<std::size_t>(e);
-      at = (at + 1) & (slots_.size() - 1);
+      at = (at + 1) & mask_;
     }
-    slots_[at] = static_cast<std::int32_t>(texts_.size());
+    slots[at] = static_cast<std::int32_t>(texts_.size());
     texts_.push_back(text);
-    if (texts_.size() * 2 > slots_.size()) Grow();
+    if (texts_.size() * 2 > mask_ + 1) Grow();
     return texts_.size() - 1;
   }
 
@@ -83,9 +85,11 @@ class ViewIndex {
       bigger[at] = static_cast<std::int32_t>(e);
     }
     slots_ = std::move(bigger);
+    mask_ = slots_.size() - 1;
   }
 
   std::vector<std::int32_t> slots_;  // -1, or the number of the text whose hash lands here
+  std::size_t mask_ = 0;             // the number of slots (a power of two) less one
   std::vector<std::string_view> texts_;
 };
 

@@ -45,5 +45,33 @@ TEST(PatternSet, FindsWhatFindTextFindsIgnoringCase) {
   }
 }
 
+// FindInAscii on texts of ASCII bytes only, of every length up to a few blocks of sixteen:
+// patterns of one to five bytes from a tiny alphabet in either case (some without letters), so
+// that first and last bytes often agree where the middle does not, and matches stand at either
+// end; and a text too long to be searched by bytes.
+TEST(PatternSet, FindsWhatFindTextFindsInAsciiTexts) {
+  const std::string alphabet = "aAbB c1";
+  std::mt19937 rng(23);
+  auto generate = [&](std::size_t n) {
+    ByteText t;
+    for (std::size_t k = 0; k < n; ++k) t += alphabet[rng() % alphabet.size()];
+    return t;
+  };
+  for (int round = 0; round < 3000 && !HasFailure(); ++round) {
+    std::vector<ByteText> patterns;
+    for (int k = 0; k < 6; ++k) patterns.push_back(generate(1 + rng() % 5));
+    if (round % 10 == 0) patterns.push_back("");
+    const ByteText text = generate(round % 100 == 0 ? 1100 : static_cast<std::size_t>(round % 70));
+    const PatternSet set(std::vector<ByteView>(patterns.begin(), patterns.end()));
+    std::vector<bool> found;
+    set.FindInAscii(text, found);
+    ASSERT_EQ(found.size(), patterns.size());
+    for (std::size_t k = 0; k < patterns.size(); ++k) {
+      EXPECT_EQ(found[k], FindText(text, patterns[k], true) != -1)
+          << "pattern " << Hex(patterns[k]) << " in " << Hex(text);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sumvelo

@@ -121,6 +121,29 @@ TEST(ScoreSentences, EnglishSentences) {
   EXPECT_EQ(f.Score("COMPANY: ten said yes."), "4");
 }
 
+// Each keyword's sum is written as text and read back before the next keyword adds to it: the
+// 13 digits of 1.00000000000004 read back as 1, so adding -1 gives 0, not 4e-14; a whole sum of
+// 14 digits loses its last one too. Whole sums of up to 13 digits read back as themselves.
+TEST(ScoreSentences, EachSumReadsBackAsItsText) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<ByteText, ByteText>> keywords;
+    ByteText score;
+  };
+  const Case cases[] = {
+      {"a fraction cut to 13 digits", {{"alpha", "0.00000000000004"}, {"beta", "-1"}}, "0"},
+      {"whole sums, then a fraction", {{"alpha", "2"}, {"beta", "3"}, {"gamma", "0.25"}}, "6.25"},
+      {"a fraction, then whole sums", {{"alpha", "0.5"}, {"beta", "3"}, {"gamma", "4"}}, "8.5"},
+      // 12345678901235 is written with 13 digits and reads back as 12345678901240.
+      {"a whole sum past 13 digits", {{"alpha", "12345678901234"}, {"beta", "-12345678901230"}}, "10"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.Keywords(c.keywords);
+    EXPECT_EQ(f.Score("alpha beta gamma"), c.score) << c.name;
+  }
+}
+
 // Every row is scored (4 / 3 / 3 reads back as 0.4444444444443: each quotient is kept to 13
 // significant digits); the other columns and the row order stay as they were.
 TEST(ScoreSentences, ScoresEveryRowInPlace) {

@@ -98,5 +98,48 @@ TEST(ByteScan, FindsTheNextByteFromAnyStart) {
   }
 }
 
+// Every place in order, from the start and after a Seek to each position (going back from the
+// end), in texts whose byte stands at the edges of blocks, nowhere or everywhere: each place
+// once, then the size on every later call.
+TEST(ByteWalk, VisitsEveryPlaceInOrderFromAnySeek) {
+  std::vector<std::string> texts = {"", " ", "a", "  ", std::string(64, ' '), std::string(65, ' '),
+                                    std::string("ab\0cd", 5)};
+  for (std::size_t size : {63u, 64u, 65u, 127u, 128u, 129u, 200u}) {
+    std::string t(size, 'x');
+    for (std::size_t at : {std::size_t{0}, std::size_t{63}, std::size_t{64}, std::size_t{127}, size - 1}) {
+      if (at < size) t[at] = ' ';
+    }
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    for (char b : {' ', 'x', '\0'}) {
+      auto placesFrom = [&](std::size_t from) {
+        std::vector<std::size_t> out;
+        for (std::size_t i = from; i < t.size(); ++i) {
+          if (t[i] == b) out.push_back(i);
+        }
+        out.push_back(t.size());
+        out.push_back(t.size());  // asked again after the end
+        return out;
+      };
+      auto walk = [&](ByteWalk& w) {
+        std::vector<std::size_t> out;
+        std::size_t at;
+        while ((at = w.Next()) < t.size()) out.push_back(at);
+        out.push_back(at);
+        out.push_back(w.Next());
+        return out;
+      };
+      ByteWalk fromStart(t, b);
+      EXPECT_EQ(walk(fromStart), placesFrom(0)) << Hex(t);
+      ByteWalk seeking(t, b);
+      for (std::size_t from = t.size() + 1; from-- > 0;) {
+        seeking.Seek(from);
+        EXPECT_EQ(walk(seeking), placesFrom(from)) << Hex(t) << " from " << from;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sumvelo
