@@ -77,53 +77,6 @@ inline std::uint64_t ByteMask64(const char* p, unsigned char b) {
 #endif
 }
 
-// ByteScan finds the places of one byte value in a text it views (which must outlive it). It
-// keeps the bits of the 64-byte block it looked at last, so a scan that moves forward by short
-// steps reads each block once.
-class ByteScan {
- public:
-  ByteScan(ByteView text, char b)
-      : p_(text.data()), n_(text.size()), b_(static_cast<unsigned char>(b)) {}
-
-  // Next returns the first position at or after `from` where the byte stands, or the text's
-  // size when there is none (also when `from` is at or past the end). `from` may go back as
-  // well as forward between calls.
-  std::size_t Next(std::size_t from) {
-    if (from >= n_) return n_;
-    std::size_t block = from / 64;
-    if (block != block_) Load(block);
-    std::uint64_t m = mask_ & (~std::uint64_t{0} << (from % 64));
-    while (m == 0) {
-      ++block;
-      if (block * 64 >= n_) return n_;
-      Load(block);
-      m = mask_;
-    }
-    return block * 64 + static_cast<std::size_t>(__builtin_ctzll(m));
-  }
-
- private:
-  void Load(std::size_t block) {
-    block_ = block;
-    const std::size_t at = block * 64;
-    if (n_ - at >= 64) {
-      mask_ = ByteMask64(p_ + at, b_);
-      return;
-    }
-    // The last, short block: its bytes copied into a full one, and the bits past the end
-    // cleared.
-    char last[64] = {};
-    std::memcpy(last, p_ + at, n_ - at);
-    mask_ = ByteMask64(last, b_) & ((std::uint64_t{1} << (n_ - at)) - 1);
-  }
-
-  const char* p_;
-  std::size_t n_;
-  unsigned char b_;
-  std::size_t block_ = static_cast<std::size_t>(-1);  // the block whose bits mask_ holds
-  std::uint64_t mask_ = 0;
-};
-
 // ByteWalk visits the places of one byte value in a text it views (which must outlive it) one
 // after another, in order: a scan that never goes back but by Seek.
 class ByteWalk {

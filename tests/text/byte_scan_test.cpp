@@ -29,7 +29,9 @@ TEST(ByteMask, MarksTheFirstMatchAndEveryMatch) {
     for (int i = 0; i < 8; ++i) {
       const bool match = static_cast<unsigned char>(bytes[i]) == b;
       if (match && first < 0) first = i;
-      if (match) ASSERT_NE(mask >> (8 * i + 7) & 1, 0u) << Hex(std::string(bytes, 8)) << " byte " << i;
+      if (match) {
+        ASSERT_NE(mask >> (8 * i + 7) & 1, 0u) << Hex(std::string(bytes, 8)) << " byte " << i;
+      }
     }
     ASSERT_EQ(mask & ~kHighBits, 0u);
     if (first < 0) {
@@ -62,38 +64,6 @@ TEST(ByteMask64, SetsExactlyTheBitsOfTheByte) {
       }
       EXPECT_EQ(ByteMask64Words(block.data(), static_cast<unsigned char>(v)), plain) << Hex(block) << " byte " << v;
       EXPECT_EQ(ByteMask64(block.data(), static_cast<unsigned char>(v)), plain) << Hex(block) << " byte " << v;
-    }
-  }
-}
-
-// Next against a plain search: from every start in order, and from starts that jump back and
-// forth across blocks, in texts whose byte stands at a block's edges, only in the short last
-// block, nowhere, or everywhere, with sizes around whole blocks.
-TEST(ByteScan, FindsTheNextByteFromAnyStart) {
-  std::vector<std::string> texts = {"", " ", "a", std::string(64, ' '), std::string(130, 'x')};
-  for (std::size_t size : {63u, 64u, 65u, 127u, 128u, 129u, 200u}) {
-    std::string t(size, 'x');
-    for (std::size_t at : {std::size_t{0}, std::size_t{63}, std::size_t{64}, size - 1}) {
-      if (at < size) t[at] = ' ';
-    }
-    texts.push_back(t);
-    std::string onlyAtEnd(size, 'x');
-    onlyAtEnd.back() = ' ';
-    texts.push_back(onlyAtEnd);
-  }
-  // A zero byte after the end must not be taken for a match of 0x00.
-  texts.push_back(std::string("ab\0cd", 5));
-  for (const std::string& t : texts) {
-    for (char b : {' ', 'x', '\0'}) {
-      auto plain = [&](std::size_t from) { return from >= t.size() ? t.size() : std::min(t.find(b, from), t.size()); };
-      ByteScan forward(t, b);
-      for (std::size_t from = 0; from <= t.size() + 1; ++from) {
-        EXPECT_EQ(forward.Next(from), plain(from)) << Hex(t) << " from " << from;
-      }
-      ByteScan jumping(t, b);
-      for (std::size_t from : {t.size() / 2, std::size_t{0}, t.size(), t.size() / 3, std::size_t{1}, t.size() - t.size() / 4}) {
-        EXPECT_EQ(jumping.Next(from), plain(from)) << Hex(t) << " from " << from << " after a jump";
-      }
     }
   }
 }
