@@ -4,11 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "text/byte_scan.h"
 #include "text/primitives.h"
 
 namespace sumvelo {
@@ -44,42 +39,6 @@ ByteView Folded(ByteView text, char* into) {
   }
   for (; i < n; ++i) into[i] = static_cast<char>(FoldAsciiCase(static_cast<unsigned char>(text[i])));
   return ByteView(into, n);
-}
-
-// StandsIn returns whether `what` stands anywhere in `text`, byte for byte: FindExact's answer
-// in a text without bytes of 0x80 or more, where every place is a character start. An empty
-// `what` stands in any non-empty text. Sixteen places at a time are kept or dropped by their
-// first and last bytes together (where the machine has byte vectors), so a frequent first
-// byte costs no call.
-[[gnu::always_inline]] inline bool StandsIn(ByteView text, ByteView what) {
-  const std::size_t n = text.size(), m = what.size();
-  if (m == 0) return n > 0;
-  if (m > n) return false;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  if (m >= 2 && n >= 16 + m - 1) {
-    const __m128i first = _mm_set1_epi8(what[0]), last = _mm_set1_epi8(what[m - 1]);
-    // Whether `what` stands at one of the sixteen places from `at`.
-    auto standsNear = [&](std::size_t at) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + m - 1));
-      auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-      for (; hits != 0; hits &= hits - 1) {
-        if (SameBytesAt(text.data() + at + static_cast<std::size_t>(__builtin_ctz(hits)), what)) return true;
-      }
-      return false;
-    };
-    for (; i + 16 + m - 1 <= n; i += 16) {
-      if (standsNear(i)) return true;
-    }
-    // The places left, in the sixteen that end the text (some looked at again).
-    return i + m <= n && standsNear(n - (16 + m - 1));
-  }
-#endif
-  for (; i + m <= n; ++i) {
-    if (text[i] == what[0] && text[i + m - 1] == what[m - 1] && SameBytesAt(text.data() + i, what)) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -151,9 +110,9 @@ void PatternSet::FindInAscii(ByteView text, std::vector<bool>& found) const {
   found.assign(patterns_.size(), false);
   char buffer[kLongText];
   const ByteView folded = Folded(text, buffer);
-  for (std::size_t o = 0; o < other_.size(); ++o) found[other_[o]] = StandsIn(folded, foldedOther_[o]);
+  for (std::size_t o = 0; o < other_.size(); ++o) found[other_[o]] = HoldsBytes(folded, foldedOther_[o], foldedAnchors_[o]);
   // A pattern without ASCII letters stands in the folded text where it stands in the text.
-  for (std::size_t k : walked_) found[k] = StandsIn(folded, patterns_[k]);
+  for (std::size_t k : walked_) found[k] = HoldsBytes(folded, patterns_[k], anchors_[k]);
 }
 
 }  // namespace sumvelo

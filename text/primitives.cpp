@@ -184,6 +184,11 @@ int FindExact(ByteView text, ByteView what, std::size_t anchor) {
   return -1;
 }
 
+bool HoldsBytes(ByteView text, ByteView what, std::size_t anchor) {
+  if (what.empty()) return !text.empty();
+  return SearchBytes(text.data(), text.size(), what, anchor) != nullptr;
+}
+
 int FindLastText(ByteView text, ByteView what, bool ignoreCase) {
   if (what.empty()) return text.empty() ? -1 : 1;
   int last = -1;

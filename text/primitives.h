@@ -56,6 +56,12 @@ int FindText(ByteView text, ByteView what, bool ignoreCase);
 // out once by a caller that looks for the same text many times.
 int FindExact(ByteView text, ByteView what, std::size_t anchor);
 
+// HoldsBytes returns whether `what` stands anywhere in `text`, byte for byte, at any place, a
+// character start or not: FindExact's answer for a text without bytes of 0x80 or more, where
+// every place is a character start. An empty `what` stands in any non-empty text. `anchor` must
+// be RareByteOffset(what).
+bool HoldsBytes(ByteView text, ByteView what, std::size_t anchor);
+
 // FindLastText is FindText's scan carried to the end: the position of the last match, or -1.
 // An empty `what` gives 1 in a non-empty text, else -1.
 int FindLastText(ByteView text, ByteView what, bool ignoreCase);

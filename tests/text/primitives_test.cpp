@@ -213,6 +213,9 @@ TEST(FindText, Cases) {
         << Hex(c.text) << " / " << Hex(c.what) << " ignoreCase=" << c.ignoreCase;
     if (!c.ignoreCase) {
       EXPECT_EQ(FindExact(c.text, c.what, RareByteOffset(c.what)), c.first) << Hex(c.text) << " / " << Hex(c.what);
+      // HoldsBytes takes any place, a second byte too (D0 B9 across 中国).
+      const bool anywhere = c.what.empty() ? !c.text.empty() : c.text.find(c.what) != ByteText::npos;
+      EXPECT_EQ(HoldsBytes(c.text, c.what, RareByteOffset(c.what)), anywhere) << Hex(c.text) << " / " << Hex(c.what);
     }
     EXPECT_EQ(FindLastText(c.text, c.what, c.ignoreCase), c.last)
         << Hex(c.text) << " / " << Hex(c.what) << " ignoreCase=" << c.ignoreCase;
