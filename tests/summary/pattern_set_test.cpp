@@ -18,6 +18,16 @@ namespace {
 using test::FromHex;
 using test::Hex;
 
+// ExpectAsFindText checks that found[k] tells, for every pattern k, whether FindText finds it
+// in `text` ignoring case.
+void ExpectAsFindText(const std::vector<bool>& found, const std::vector<ByteText>& patterns, ByteView text) {
+  ASSERT_EQ(found.size(), patterns.size());
+  for (std::size_t k = 0; k < patterns.size(); ++k) {
+    EXPECT_EQ(found[k], FindText(text, patterns[k], true) != -1)
+        << "pattern " << Hex(patterns[k]) << " in " << Hex(text);
+  }
+}
+
 TEST(PatternSet, FindsWhatFindTextFindsIgnoringCase) {
   const std::vector<ByteText> alphabet = {FromHex("B1 A6"), FromHex("D3 F1"), FromHex("A6 B1"),
                                           FromHex("81 41"), FromHex("81 61"), "A", "a", "1", " "};
@@ -37,11 +47,7 @@ TEST(PatternSet, FindsWhatFindTextFindsIgnoringCase) {
     const PatternSet set(std::vector<ByteView>(patterns.begin(), patterns.end()));
     std::vector<bool> found;
     set.Find(text, found);
-    ASSERT_EQ(found.size(), patterns.size());
-    for (std::size_t k = 0; k < patterns.size(); ++k) {
-      EXPECT_EQ(found[k], FindText(text, patterns[k], true) != -1)
-          << "pattern " << Hex(patterns[k]) << " in " << Hex(text);
-    }
+    ExpectAsFindText(found, patterns, text);
   }
 }
 
@@ -65,11 +71,7 @@ TEST(PatternSet, FindsWhatFindTextFindsInAsciiTexts) {
     const PatternSet set(std::vector<ByteView>(patterns.begin(), patterns.end()));
     std::vector<bool> found;
     set.FindInAscii(text, found);
-    ASSERT_EQ(found.size(), patterns.size());
-    for (std::size_t k = 0; k < patterns.size(); ++k) {
-      EXPECT_EQ(found[k], FindText(text, patterns[k], true) != -1)
-          << "pattern " << Hex(patterns[k]) << " in " << Hex(text);
-    }
+    ExpectAsFindText(found, patterns, text);
   }
 }
 
