@@ -69,8 +69,6 @@ std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
     // The smallest candidate is the next place where some rule can match; the rules that have
     // it are tried there in order, as the one-by-one scan would.
     const std::size_t count = step.rules.size();
-    bool sameSize = true;
-    for (const auto& [from, to] : step.rules) sameSize = sameSize && from.size() == to.size();
     std::size_t next[kMaxAnchoredRules];
     auto advance = [&](std::size_t r, std::size_t from) {
       const RulePass::Step::Anchor& a = step.anchors[r];
@@ -99,7 +97,7 @@ std::optional<ByteText> RunTogether(const RulePass::Step& step, ByteView t) {
         }
       }
       if (matched >= 0) {
-        if (sameSize) {
+        if (step.keepsLength) {
           overwrite(matched);
         } else {
           replace(matched);

@@ -287,6 +287,9 @@ class RulePass {
       return (x + (x >> 8)) & 0x1Fu;
     }
     bool dropsLoneLeadByte = false;  // a rule of one byte: a lone first byte at the end goes
+    // kTogether with anchors: every rule's to-text is as long as its from-text, so the text
+    // keeps its length and a match can be written over where it stands.
+    bool keepsLength = false;
     int halvings = 0;                // kRuns: how many times each run is halved
   };
 
@@ -410,6 +413,7 @@ class RulePass {
     TableRange firstByteStart, firstByteRules, stopWordTable, opens, secondBytes, anchors, anchorGroups;
     std::size_t windowReach = 0;
     bool dropsLoneLeadByte = false;
+    bool keepsLength = false;
     int halvings = 0;
   };
   struct GroupRecord {
@@ -446,6 +450,8 @@ class RulePass {
       if (static_cast<unsigned char>(rule.first[RareByteOffset(rule.first)]) >= 0x80) anchored = false;
     }
     if (anchored) {
+      s.keepsLength = true;
+      for (const auto& rule : pass) s.keepsLength = s.keepsLength && rule.first.size() == rule.second.size();
       s.anchors = {pools.anchors.size(), pass.size()};
       for (const auto& rule : pass) {
         const std::size_t offset = RareByteOffset(rule.first);
@@ -569,6 +575,7 @@ class RulePass {
     step.anchorGroups = {groups + s.anchorGroups.at, s.anchorGroups.size};
     step.windowReach = s.windowReach;
     step.dropsLoneLeadByte = s.dropsLoneLeadByte;
+    step.keepsLength = s.keepsLength;
     step.halvings = s.halvings;
     return step;
   }

@@ -289,7 +289,11 @@ TEST(RulePass, PlannedAtCompileTimeEqualsPlannedAtRunTime) {
     EXPECT_EQ(a.anchors.size(), b.anchors.size()) << "pass " << k;
     EXPECT_EQ(a.anchorGroups.size(), b.anchorGroups.size()) << "pass " << k;
     EXPECT_EQ(a.windowReach, b.windowReach) << "pass " << k;
+    EXPECT_EQ(a.keepsLength, b.keepsLength) << "pass " << k;
   }
+  // "," and "!" become one space each: the text keeps its length. No other pass is written over.
+  EXPECT_TRUE(atCompileTime.Steps()[0].keepsLength);
+  for (int k = 1; k < 5; ++k) EXPECT_FALSE(atCompileTime.Steps()[k].keepsLength) << "pass " << k;
   const Step& stopWords = atCompileTime.Steps()[2];
   EXPECT_EQ(stopWords.stopWordLengths['o'], 1u << 2);  // " of ": a word of two bytes begins with 'o'
   EXPECT_EQ(stopWords.stopWordLengths['a'], 1u << 1);
