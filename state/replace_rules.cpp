@@ -251,32 +251,18 @@ std::optional<ByteText> RunHalvings(const RulePass::Step& step, ByteView t) {
 // rules whose word stands in the stretch can change it, so only those run over it.
 std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
   const std::size_t n = t.size();
-  // The rules of the step whose word is `w`, appended to `into`; none when `w` is no stop word.
-  auto rulesOf = [&](ByteView w, std::vector<int>& into) {
-    const auto first = static_cast<unsigned char>(w[0]);
-    if (first >= 0x80 || w.size() > 15 || (step.stopWordLengths[first] & (1u << w.size())) == 0) {
-      return false;
-    }
-    bool any = false;
-    const std::size_t g = step.StopWordGroup(first, w.size());
-    for (std::size_t k = step.stopWordGroupRules[g]; k < step.stopWordGroupRules[g + 1]; ++k) {
-      const int r = step.stopWordRules[k];
-      const ByteView from = step.rules[r].first;
-      if (SameRest(from.data() + 1, w)) {
-        into.push_back(r);
-        any = true;
-      }
-    }
-    return any;
-  };
-  // Whether some rule of the step has the word `w` (whose first byte and length may spell one).
-  auto isStopWord = [&](ByteView w) {
+  // The rules of the step whose word is `w`, one stop word (several rules may have it): each is
+  // passed to `take`, in order, until `take` returns true. Returns whether it did.
+  auto anyRuleOf = [&](ByteView w, auto take) {
     const std::size_t g = step.StopWordGroup(static_cast<unsigned char>(w[0]), w.size());
     for (std::size_t k = step.stopWordGroupRules[g]; k < step.stopWordGroupRules[g + 1]; ++k) {
-      if (SameRest(step.rules[step.stopWordRules[k]].first.data() + 1, w)) return true;
+      const int r = step.stopWordRules[k];
+      if (SameRest(step.rules[r].first.data() + 1, w) && take(r)) return true;
     }
     return false;
   };
+  // Whether some rule of the step has the word `w`, whose first byte and length may spell one.
+  auto isStopWord = [&](ByteView w) { return anyRuleOf(w, [](int) { return true; }); };
   // Whether the bytes [from, k) may spell a stop word, by their first byte and length alone.
   const std::uint16_t* lengths = step.stopWordLengths.data();
   auto mayBeStopWord = [&](std::size_t from, std::size_t k) {
@@ -342,7 +328,12 @@ std::optional<ByteText> RunStopWords(const RulePass::Step& step, ByteView t) {
       continue;
     }
     rules.clear();
-    for (ByteView w : words) rulesOf(w, rules);
+    for (ByteView w : words) {
+      anyRuleOf(w, [&](int r) {
+        rules.push_back(r);
+        return false;  // every rule of the word
+      });
+    }
     gone.assign(words.size(), 0);
     {
       std::sort(rules.begin(), rules.end());
