@@ -443,16 +443,6 @@ GbkRules ToGbkRules(std::span<const ReplaceRule> rules) {
   return out;
 }
 
-ByteText ApplyRules(ByteText text, GbkRuleSpan rules) {
-  for (const auto& [from, to] : rules) text = ReplaceText(text, from, to);
-  return text;
-}
-
-ByteText ApplyRules(ByteText text, std::span<const GbkRuleView> rules) {
-  for (const auto& [from, to] : rules) text = ReplaceText(text, from, to);
-  return text;
-}
-
 ByteText ApplyFewRules(ByteText text, std::span<const GbkRuleView> rules) {
   for (const auto& [from, to] : rules) {
     // ReplaceText of a from-text that stands nowhere on a character start copies the text; only

@@ -187,9 +187,13 @@ constexpr bool AsciiAnchor(ByteView from) {
 
 // ApplyRules applies each rule to the result of the rules before it, in order, and returns the
 // final text. A rule that stands twice runs twice. It is the literal form of a rule list: one
-// ReplaceText per rule.
-ByteText ApplyRules(ByteText text, GbkRuleSpan rules);
-ByteText ApplyRules(ByteText text, std::span<const GbkRuleView> rules);
+// ReplaceText per rule. `rules` is any list of (from, to) byte texts: GbkRules, a GbkRuleSpan,
+// kGbkRules<kList> or a span of GbkRuleView.
+template <typename Rules>
+ByteText ApplyRules(ByteText text, const Rules& rules) {
+  for (const auto& [from, to] : rules) text = ReplaceText(text, from, to);
+  return text;
+}
 
 // ApplyFewRules returns ApplyRules(text, rules) for a short text that few of a long list's rules
 // touch: a rule of two or more bytes whose from-text FindText does not find leaves the text as it
