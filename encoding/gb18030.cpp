@@ -1,6 +1,7 @@
 #include "encoding/gb18030.h"
 
 #include "encoding/utf8_sequence.h"
+#include "text/byte_scan.h"
 #include "text/gbk_literal.h"
 
 #include <iconv.h>
@@ -177,17 +178,6 @@ std::string NormalizeLineBreaks(std::string_view text) {
   }
   out.append(text.data() + copied, text.size() - copied);
   return out;
-}
-
-// FirstNonAscii returns the offset of the first byte of `text` of 0x80 or more, or its size.
-std::size_t FirstNonAscii(std::string_view text) {
-  std::size_t i = 0;
-  for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
-    std::memcpy(&word, text.data() + i, 8);
-    if ((word & 0x8080808080808080ull) != 0) break;
-  }
-  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-  return i;
 }
 
 // IsAscii is true when every byte of `text` is below 0x80. Such text is the same bytes in UTF-8

@@ -803,14 +803,13 @@ std::optional<Seed> SeedSearch::Find(ByteView body, std::size_t from, std::size_
     }
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   // Eight bytes at a time while they and the byte after them are in the body: all ASCII, eight
   // characters; all high, four characters of two bytes; else one character.
   while (p + 8 <= stop && p + 8 < body.size()) {
     std::uint64_t word;
     std::memcpy(&word, bytes + p, 8);
-    const std::uint64_t high = word & kHigh;
-    if (high == 0 || high == kHigh) {
+    const std::uint64_t high = word & kHighBits;
+    if (high == 0 || high == kHighBits) {
       const std::size_t step = high == 0 ? 1 : 2;
       unsigned hits = 0;
       for (std::size_t i = 0; i < 8; i += step) hits |= unsigned{MarkedAt(bytes + p + i)} << i;

@@ -2,11 +2,10 @@
 
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "summary/pattern_set.h"
+#include "text/byte_scan.h"
 #include "text/gbk_literal.h"
 #include "text/numbers.h"
 #include "text/primitives.h"
@@ -80,19 +79,6 @@ constexpr bool AllHigh(std::span<const GbkCue> cues) {
   return true;
 }
 
-bool HasHighByte(ByteView text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {  // eight bytes at a time
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if (word & 0x8080808080808080ull) return true;
-  }
-  for (; i < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
-  }
-  return false;
-}
-
 void DivideScore(WorkTable& table, int row, double divisor) {
   table.SetCell(row, kScoreColumn, NumberToText(TextToNumber(table.CellView(row, kScoreColumn)) / divisor));
 }
@@ -118,7 +104,8 @@ void ScoreSentences(Workspace& ws) {
   std::vector<bool> mayHoldCues(static_cast<std::size_t>(n));
   bool anyMayHoldCues = false;
   for (int i = 0; i < n; ++i) {
-    mayHoldCues[static_cast<std::size_t>(i)] = !cuesAllHigh || HasHighByte(sentences.CellView(i, 0));
+    const ByteView sentence = sentences.CellView(i, 0);
+    mayHoldCues[static_cast<std::size_t>(i)] = !cuesAllHigh || FirstNonAscii(sentence) < sentence.size();
     anyMayHoldCues = anyMayHoldCues || mayHoldCues[static_cast<std::size_t>(i)];
   }
   std::vector<ByteView> patterns;

@@ -23,6 +23,15 @@ inline std::uint64_t Load8(const char* at) {
   return word;
 }
 
+// FirstNonAscii returns the offset of the first byte of `text` of 0x80 or more, or its size
+// when there is none; eight bytes at a time.
+inline std::size_t FirstNonAscii(ByteView text) {
+  std::size_t i = 0;
+  while (i + 8 <= text.size() && (Load8(text.data() + i) & kHighBits) == 0) i += 8;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 // ByteMask returns, for the eight bytes of `word` (the first in the lowest bits), the high bits
 // of the bytes equal to `b`: 0 exactly when there is none, and the lowest bit set always marks
 // one. A byte just above a match may be marked falsely (the borrow of the classic test), so a

@@ -68,6 +68,23 @@ TEST(ByteMask64, SetsExactlyTheBitsOfTheByte) {
   }
 }
 
+// FirstNonAscii against a plain loop: a byte of 0x80 or more at every place of texts of up to
+// three words, none at all, or several.
+TEST(FirstNonAscii, FindsTheFirstByteOf0x80OrMore) {
+  for (std::size_t size = 0; size <= 24; ++size) {
+    const std::string ascii(size, 'a');
+    EXPECT_EQ(FirstNonAscii(ascii), size);
+    for (std::size_t at = 0; at < size; ++at) {
+      for (char high : {'\x80', '\xD6', '\xFF'}) {
+        std::string t = ascii;
+        t[at] = high;
+        if (at + 3 < size) t[at + 3] = '\xA1';  // a later one changes nothing
+        EXPECT_EQ(FirstNonAscii(t), at) << Hex(t);
+      }
+    }
+  }
+}
+
 // Every place in order, from the start and after a Seek to each position (going back from the
 // end), in texts whose byte stands at the edges of blocks, nowhere or everywhere: each place
 // once, then the size on every later call.
